@@ -1,0 +1,40 @@
+#include "core/trace.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ostream>
+
+namespace eng {
+namespace {
+double g_time = 0.0;
+std::ostream* g_sink = nullptr;
+trace::Observer g_observer = nullptr;
+void* g_observerUser = nullptr;
+}  // namespace
+
+double simTime() { return g_time; }
+void setSimTime(double t) { g_time = t; }
+
+namespace trace {
+void setSink(std::ostream* out) { g_sink = out; }
+bool enabled() { return g_sink != nullptr || g_observer != nullptr; }
+void setObserver(Observer obs, void* user) {
+  g_observer = obs;
+  g_observerUser = user;
+}
+
+void emit(const std::string& kind, const nlohmann::json& fields) {
+  if (!enabled()) return;
+  nlohmann::json ev = nlohmann::json::object();
+  // Round to milliseconds so the file reads the same on every machine.
+  ev["t"] = std::round(g_time * 1000.0) / 1000.0;
+  ev["kind"] = kind;
+  for (auto it = fields.begin(); it != fields.end(); ++it) ev[it.key()] = it.value();
+  if (g_observer) g_observer(ev, g_observerUser);
+  if (g_sink) {
+    (*g_sink) << ev.dump() << '\n';
+    g_sink->flush();
+  }
+}
+}  // namespace trace
+}  // namespace eng
