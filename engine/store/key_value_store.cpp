@@ -1,0 +1,263 @@
+#include "store/key_value_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "core/trace.h"
+
+namespace eng {
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kFileName = "store.sqlite";
+
+// Rollback journal with synchronous=EXTRA (FULL plus a sync of the directory after the
+// journal is deleted): deleting the journal is the commit point, so without that last sync
+// a power cut right after a flush could roll the flush back. WAL would also be durable at
+// FULL, but it keeps two extra files beside the store (and needs shared memory), which
+// makes moving a bad store aside messier, and the store sees a handful of writes per minute
+// so WAL's speed buys nothing.
+constexpr const char* kSetup =
+    "PRAGMA journal_mode=DELETE;"
+    "PRAGMA synchronous=EXTRA;";
+constexpr const char* kCreate =
+    "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
+    "WITHOUT ROWID";
+constexpr const char* kUpsert =
+    "INSERT INTO kv(key, value) VALUES(?1, ?2) "
+    "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
+
+// What went wrong while opening, and whether the file itself is to blame.
+struct OpenFailure {
+  std::string reason;
+  bool fileAtFault = true;
+};
+
+std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+bool fileAtFault(int rc) {
+  // A lock held elsewhere or a lack of memory says nothing about the file's contents.
+  rc &= 0xff;
+  return rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_NOMEM;
+}
+
+bool quickCheck(sqlite3* db, OpenFailure& fail) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(db, "PRAGMA quick_check(1)", -1, &st, nullptr);
+  bool ok = false;
+  if (rc == SQLITE_OK) {
+    rc = sqlite3_step(st);
+    if (rc == SQLITE_ROW) {
+      const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+      std::string first = text ? text : "";
+      ok = first == "ok";
+      // The report spans lines; the stderr note must stay one line.
+      for (char& c : first)
+        if (c == '\n') c = ' ';
+      if (!ok) fail.reason = "integrity check: " + first;
+    }
+  }
+  if (rc != SQLITE_ROW) {
+    fail.reason = errorOf(db);
+    fail.fileAtFault = fileAtFault(rc);
+  }
+  sqlite3_finalize(st);
+  return ok;
+}
+
+void removeQuietly(const fs::path& p) {
+  std::error_code ec;
+  fs::remove(p, ec);
+}
+
+// Renames a bad store (and any journal it left) to the first free store.sqlite.corrupt-<n>.
+bool moveAside(const fs::path& file, std::string& movedTo) {
+  std::error_code ec;
+  for (int n = 1; n < 100000; ++n) {
+    fs::path target = file;
+    target += ".corrupt-" + std::to_string(n);
+    if (fs::exists(fs::symlink_status(target, ec))) continue;
+    fs::rename(file, target, ec);
+    if (ec) return false;
+    for (const char* companion : {"-journal", "-wal"}) {
+      fs::path from = file;
+      from += companion;
+      fs::path to = target;
+      to += companion;
+      if (fs::exists(fs::symlink_status(from, ec))) fs::rename(from, to, ec);
+    }
+    fs::path shm = file;
+    shm += "-shm";
+    removeQuietly(shm);  // only an index of the WAL, rebuilt on demand
+    movedTo = target.string();
+    return true;
+  }
+  return false;
+}
+
+int toInt(long long v) {
+  if (v > INT_MAX) return INT_MAX;
+  if (v < INT_MIN) return INT_MIN;
+  return static_cast<int>(v);
+}
+}  // namespace
+
+KeyValueStore::~KeyValueStore() { close(); }
+
+bool KeyValueStore::open(const std::string& dir) {
+  close();
+  movedAside_.clear();
+
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  if (!fs::is_directory(dir)) {
+    std::fprintf(stderr, "store: cannot create %s (%s); keeping values in memory only\n",
+                 dir.c_str(), ec ? ec.message().c_str() : "not a directory");
+    return false;
+  }
+  fs::path file = fs::path(dir) / kFileName;
+
+  auto attempt = [&](OpenFailure& fail) -> bool {
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    std::map<std::string, long long> rows;
+    if (rc == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 2000);
+      rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
+    }
+    if (rc == SQLITE_OK && !quickCheck(db, fail)) {
+      sqlite3_close_v2(db);
+      return false;
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) {
+      sqlite3_stmt* st = nullptr;
+      rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &st, nullptr);
+      while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+        const char* k = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        std::string key(k ? k : "", static_cast<size_t>(sqlite3_column_bytes(st, 0)));
+        rows[key] = sqlite3_column_int64(st, 1);
+        rc = SQLITE_OK;
+      }
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+      sqlite3_finalize(st);
+    }
+    if (rc != SQLITE_OK) {
+      fail.reason = errorOf(db);
+      fail.fileAtFault = fileAtFault(rc);
+      sqlite3_close_v2(db);
+      return false;
+    }
+    db_ = db;
+    committed_ = std::move(rows);
+    return true;
+  };
+
+  OpenFailure fail;
+  if (attempt(fail)) {
+    path_ = file.string();
+    return true;
+  }
+  bool present = fs::exists(fs::symlink_status(file, ec));
+  if (!fail.fileAtFault || !present) {
+    std::fprintf(stderr, "store: cannot open %s (%s); keeping values in memory only\n",
+                 file.c_str(), fail.reason.c_str());
+    return false;
+  }
+  if (!moveAside(file, movedAside_)) {
+    std::fprintf(stderr,
+                 "store: %s is unreadable (%s) and could not be moved aside; keeping values in "
+                 "memory only\n",
+                 file.c_str(), fail.reason.c_str());
+    return false;
+  }
+  std::fprintf(stderr, "store: %s was unreadable (%s); moved it to %s and started with defaults\n",
+               file.c_str(), fail.reason.c_str(), movedAside_.c_str());
+  OpenFailure again;
+  if (!attempt(again)) {
+    std::fprintf(stderr, "store: cannot create %s (%s); keeping values in memory only\n",
+                 file.c_str(), again.reason.c_str());
+    return false;
+  }
+  path_ = file.string();
+  return true;
+}
+
+void KeyValueStore::close() {
+  if (db_ && !pending_.empty()) flush();
+  if (db_) sqlite3_close_v2(db_);
+  db_ = nullptr;
+  path_.clear();
+  committed_.clear();
+  pending_.clear();
+}
+
+int KeyValueStore::getInteger(const std::string& key) const {
+  if (auto it = pending_.find(key); it != pending_.end()) return toInt(it->second);
+  if (auto it = committed_.find(key); it != committed_.end()) return toInt(it->second);
+  return 0;
+}
+
+bool KeyValueStore::getBool(const std::string& key) const { return getInteger(key) != 0; }
+
+void KeyValueStore::setInteger(const std::string& key, int value) {
+  pending_[key] = value;
+  trace::emit("store", {{"op", "set"}, {"key", key}, {"value", value}});
+}
+
+void KeyValueStore::setBool(const std::string& key, bool value) {
+  pending_[key] = value ? 1 : 0;
+  trace::emit("store", {{"op", "set"}, {"key", key}, {"value", value}});
+}
+
+bool KeyValueStore::flush() {
+  trace::emit("store", {{"op", "flush"}});
+  if (pending_.empty()) return true;
+  if (db_) {
+    int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_stmt* st = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db_, kUpsert, -1, &st, nullptr);
+    for (auto it = pending_.begin(); rc == SQLITE_OK && it != pending_.end(); ++it) {
+      sqlite3_reset(st);
+      sqlite3_bind_text(st, 1, it->first.data(), static_cast<int>(it->first.size()), SQLITE_STATIC);
+      sqlite3_bind_int64(st, 2, it->second);
+      rc = sqlite3_step(st);
+      if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    sqlite3_finalize(st);
+    if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+      std::fprintf(stderr, "store: flush to %s failed (%s); the writes stay pending\n",
+                   path_.c_str(), sqlite3_errmsg(db_));
+      if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  for (auto& [key, value] : pending_) committed_[key] = value;
+  pending_.clear();
+  return true;
+}
+
+KeyValueStore& store() {
+  // Never destroyed: nothing of it runs during static teardown, when the trace sink may be gone.
+  static KeyValueStore* instance = new KeyValueStore();
+  return *instance;
+}
+
+std::string defaultDataDir() {
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  // Relative values are invalid by the XDG rules and are ignored.
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "pellmore").string();
+  const char* home = std::getenv("HOME");
+  if (home && home[0] != '\0') return (fs::path(home) / ".local/share/pellmore").string();
+  std::error_code ec;
+  return (fs::current_path(ec) / "pellmore").string();
+}
+
+}  // namespace eng

@@ -1,0 +1,62 @@
+#pragma once
+// Persistent key-value store: integers and booleans by key, kept in one SQLite file.
+//
+// Writes wait in memory until flush(); a flush commits all of them in one transaction, so
+// after a crash or power loss the file holds either every write of a flush or none of them.
+// Reads see pending writes. A key that was never written reads as 0 / false. Integers and
+// booleans share one value per key (a boolean is stored as 0 or 1).
+//
+// Until open() succeeds the store lives in memory only, so tests and tools can use it freely.
+#include <map>
+#include <string>
+
+struct sqlite3;
+
+namespace eng {
+
+class KeyValueStore {
+ public:
+  KeyValueStore() = default;
+  ~KeyValueStore();
+  KeyValueStore(const KeyValueStore&) = delete;
+  KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+  // Opens (or creates) DIR/store.sqlite, creating DIR and its parents if needed. Anything held
+  // before (an earlier file is flushed and closed first; memory-only values are dropped) gives
+  // way to the file's contents. A file that is not a readable database is renamed to
+  // store.sqlite.corrupt-<n> beside it, one line on stderr says so, and the store starts
+  // empty in a new file. Returns true when the store is backed by a file; false means it
+  // carries on in memory only (the reason is on stderr). Never throws.
+  bool open(const std::string& dir);
+  // Flushes pending writes and closes the file; the store is then empty and memory-only.
+  void close();
+
+  int getInteger(const std::string& key) const;
+  bool getBool(const std::string& key) const;
+  void setInteger(const std::string& key, int value);
+  void setBool(const std::string& key, bool value);
+  // Commits every pending write in one transaction. Returns false if the commit failed; the
+  // writes then stay pending (and readable) for the next flush.
+  bool flush();
+
+  bool isPersistent() const { return db_ != nullptr; }
+  // The database file ("" while memory-only).
+  const std::string& path() const { return path_; }
+  // Where the last open() moved a bad file ("" if it moved none).
+  const std::string& movedAsidePath() const { return movedAside_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  std::string path_;
+  std::string movedAside_;
+  std::map<std::string, long long> committed_;
+  std::map<std::string, long long> pending_;
+};
+
+// The store of the process (memory-only until someone opens it).
+KeyValueStore& store();
+
+// $XDG_DATA_HOME/pellmore, else $HOME/.local/share/pellmore.
+std::string defaultDataDir();
+
+}  // namespace eng

@@ -1,0 +1,479 @@
+#include "store/key_value_store.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/trace.h"
+#include "crash_vfs.h"
+
+namespace fs = std::filesystem;
+using eng::KeyValueStore;
+
+namespace {
+
+class TempDir {
+ public:
+  TempDir() {
+    std::string tmpl = (fs::path(testing::TempDir()) / "store-XXXXXX").string();
+    path_ = mkdtemp(tmpl.data());
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  const std::string& str() const { return path_; }
+  fs::path file() const { return fs::path(path_) / "store.sqlite"; }
+
+ private:
+  std::string path_;
+};
+
+std::string readBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void writeBytes(const fs::path& p, const std::string& bytes) {
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out << bytes;
+}
+
+std::vector<fs::path> movedAsideFiles(const std::string& dir) {
+  std::vector<fs::path> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (e.path().filename().string().find(".corrupt-") != std::string::npos)
+      out.push_back(e.path());
+  return out;
+}
+
+// Forks; the child runs `body`, which must end the process itself. Returns the wait status.
+template <typename F>
+int inChild(F body) {
+  pid_t pid = fork();
+  if (pid == 0) {
+    body();
+    _exit(99);  // body did not end the process
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+bool killedBySigkill(int status) { return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL; }
+
+TEST(KeyValueStore, ValuesSurviveCloseAndReopen) {
+  TempDir dir;
+  const std::vector<std::pair<std::string, int>> ints = {
+      {"WallNO", 3}, {"COIN_DATA", -25}, {"big", INT_MAX}, {"small", INT_MIN}, {"zero", 0}};
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    EXPECT_EQ(s.path(), dir.file().string());
+    for (const auto& [k, v] : ints) s.setInteger(k, v);
+    s.setBool("IsOnce", true);
+    s.setBool("Off", false);
+    ASSERT_TRUE(s.flush());
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_TRUE(s.movedAsidePath().empty());
+  for (const auto& [k, v] : ints) EXPECT_EQ(s.getInteger(k), v) << k;
+  EXPECT_TRUE(s.getBool("IsOnce"));
+  EXPECT_FALSE(s.getBool("Off"));
+}
+
+TEST(KeyValueStore, KeysNeverWrittenReadZeroAndFalse) {
+  TempDir dir;
+  KeyValueStore memoryOnly;
+  KeyValueStore onDisk;
+  ASSERT_TRUE(onDisk.open(dir.str()));
+  for (KeyValueStore* s : {&memoryOnly, &onDisk}) {
+    EXPECT_EQ(s->getInteger("TubNO"), 0);
+    EXPECT_FALSE(s->getBool("IsOnce"));
+  }
+}
+
+TEST(KeyValueStore, KeysAreCaseSensitive) {
+  TempDir dir;
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    s.setInteger("WallNO", 1);
+    s.setInteger("WallNo", 2);
+    s.flush();
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_EQ(s.getInteger("WallNO"), 1);
+  EXPECT_EQ(s.getInteger("WallNo"), 2);
+  EXPECT_EQ(s.getInteger("wallno"), 0);
+}
+
+TEST(KeyValueStore, PendingWritesAreReadableButReachTheFileOnlyOnFlush) {
+  TempDir dir;
+  KeyValueStore writer;
+  ASSERT_TRUE(writer.open(dir.str()));
+  writer.setInteger("TubNO", 1);
+  writer.flush();
+  writer.setInteger("TubNO", 2);
+  EXPECT_EQ(writer.getInteger("TubNO"), 2);
+  {
+    KeyValueStore reader;
+    ASSERT_TRUE(reader.open(dir.str()));
+    EXPECT_EQ(reader.getInteger("TubNO"), 1);
+  }
+  ASSERT_TRUE(writer.flush());
+  KeyValueStore reader;
+  ASSERT_TRUE(reader.open(dir.str()));
+  EXPECT_EQ(reader.getInteger("TubNO"), 2);
+}
+
+TEST(KeyValueStore, CloseCommitsPendingWrites) {
+  TempDir dir;
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    s.setInteger("SBedNO", 2);
+  }  // destructor closes
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_EQ(s.getInteger("SBedNO"), 2);
+}
+
+TEST(KeyValueStore, OpenCreatesMissingDirectories) {
+  TempDir dir;
+  std::string nested = dir.str() + "/a/b/c";
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(nested));
+  s.setInteger("k", 1);
+  s.flush();
+  EXPECT_TRUE(fs::is_regular_file(nested + "/store.sqlite"));
+}
+
+TEST(KeyValueStore, DirectoryThatCannotExistLeavesAWorkingMemoryStore) {
+  TempDir dir;
+  writeBytes(fs::path(dir.str()) / "plainfile", "x");
+  KeyValueStore s;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.open(dir.str() + "/plainfile/sub"));
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("plainfile/sub"), std::string::npos) << err;
+  EXPECT_FALSE(s.isPersistent());
+  s.setInteger("k", 4);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(s.getInteger("k"), 4);
+}
+
+TEST(KeyValueStore, FailedFlushKeepsTheWritesPending) {
+  TempDir dir;
+  std::string sub = dir.str() + "/data";
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(sub));
+  fs::remove_all(sub);  // no room left for the journal
+  s.setInteger("SLampNO", 2);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.flush());
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(s.getInteger("SLampNO"), 2);
+}
+
+TEST(KeyValueStore, KeysThatLookLikeSqlAreStoredVerbatim) {
+  TempDir dir;
+  const std::vector<std::string> keys = {"x'); DROP TABLE kv;--",
+                                         "\"double\" and 'single' quotes",
+                                         "'; DELETE FROM kv WHERE '1'='1",
+                                         "?1 ?2 :name @x $y",
+                                         "",
+                                         "line\nbreak",
+                                         "Schüssel",
+                                         std::string("nul\0inside", 10)};
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    s.setInteger("WallNO", 7);
+    for (size_t i = 0; i < keys.size(); ++i) s.setInteger(keys[i], static_cast<int>(i) + 100);
+    ASSERT_TRUE(s.flush());
+  }
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_EQ(s.getInteger("WallNO"), 7);
+  for (size_t i = 0; i < keys.size(); ++i)
+    EXPECT_EQ(s.getInteger(keys[i]), static_cast<int>(i) + 100) << "key #" << i;
+  EXPECT_EQ(s.getInteger("nul"), 0);
+}
+
+struct TraceLog {
+  std::vector<nlohmann::json> events;
+  static void observe(const nlohmann::json& ev, void* self) {
+    static_cast<TraceLog*>(self)->events.push_back(ev);
+  }
+};
+
+TEST(KeyValueStore, SetsAndFlushesAreTraced) {
+  TraceLog log;
+  eng::trace::setObserver(&TraceLog::observe, &log);
+  KeyValueStore s;
+  s.setInteger("WallNO", 3);
+  s.setBool("IsOnce", true);
+  s.flush();
+  eng::trace::setObserver(nullptr, nullptr);
+
+  ASSERT_EQ(log.events.size(), 3u);
+  for (const auto& ev : log.events) EXPECT_EQ(ev["kind"], "store");
+  EXPECT_EQ(log.events[0]["op"], "set");
+  EXPECT_EQ(log.events[0]["key"], "WallNO");
+  EXPECT_EQ(log.events[0]["value"], 3);
+  EXPECT_EQ(log.events[1]["key"], "IsOnce");
+  EXPECT_EQ(log.events[1]["value"], true);
+  EXPECT_TRUE(log.events[1]["value"].is_boolean());
+  EXPECT_EQ(log.events[2]["op"], "flush");
+}
+
+TEST(KeyValueStore, ProcessStoreWorksBeforeAnyoneOpensIt) {
+  EXPECT_EQ(&eng::store(), &eng::store());
+  EXPECT_FALSE(eng::store().isPersistent());
+  eng::store().setInteger("COIN_DATA", 5);
+  EXPECT_TRUE(eng::store().flush());
+  EXPECT_EQ(eng::store().getInteger("COIN_DATA"), 5);
+}
+
+TEST(KeyValueStore, DefaultDataDirFollowsXdgThenHome) {
+  const char* oldXdg = std::getenv("XDG_DATA_HOME");
+  const char* oldHome = std::getenv("HOME");
+  std::string savedXdg = oldXdg ? oldXdg : "", savedHome = oldHome ? oldHome : "";
+
+  setenv("HOME", "/home/kid", 1);
+  setenv("XDG_DATA_HOME", "/data/xdg", 1);
+  EXPECT_EQ(eng::defaultDataDir(), "/data/xdg/pellmore");
+  setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
+  EXPECT_EQ(eng::defaultDataDir(), "/home/kid/.local/share/pellmore");
+  unsetenv("XDG_DATA_HOME");
+  EXPECT_EQ(eng::defaultDataDir(), "/home/kid/.local/share/pellmore");
+
+  oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
+  oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
+}
+
+// ---- bad files -------------------------------------------------------------------------
+
+// Writes a healthy store big enough to span several pages.
+void writeBigStore(const std::string& dir) {
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir));
+  for (int i = 0; i < 400; ++i)
+    s.setInteger("LEVEL1BOOSTERSTORED" + std::to_string(i) + std::string(40, 'x'), i);
+  ASSERT_TRUE(s.flush());
+}
+
+struct BadFile {
+  const char* name;
+  void (*make)(const std::string& dir);
+};
+
+const BadFile kBadFiles[] = {
+    {"random bytes",
+     [](const std::string& dir) {
+       std::mt19937 rng(7);
+       std::string bytes(8192, '\0');
+       for (char& c : bytes) c = static_cast<char>(rng());
+       writeBytes(fs::path(dir) / "store.sqlite", bytes);
+     }},
+    {"text file",
+     [](const std::string& dir) { writeBytes(fs::path(dir) / "store.sqlite", "hi\n"); }},
+    {"truncated database",
+     [](const std::string& dir) {
+       writeBigStore(dir);
+       fs::path f = fs::path(dir) / "store.sqlite";
+       fs::resize_file(f, fs::file_size(f) / 2);
+     }},
+    {"truncated header",
+     [](const std::string& dir) {
+       writeBigStore(dir);
+       fs::resize_file(fs::path(dir) / "store.sqlite", 60);
+     }},
+    {"page overwritten with garbage",
+     [](const std::string& dir) {
+       writeBigStore(dir);
+       fs::path f = fs::path(dir) / "store.sqlite";
+       std::string bytes = readBytes(f);
+       for (size_t i = 4096 + 8; i < 4096 * 2 && i < bytes.size(); ++i)
+         bytes[i] = static_cast<char>(i * 131);
+       writeBytes(f, bytes);
+     }},
+    {"database of another shape",
+     [](const std::string& dir) {
+       // A healthy SQLite file, but its kv table has other columns.
+       sqlite3* db = nullptr;
+       sqlite3_open((fs::path(dir) / "store.sqlite").c_str(), &db);
+       ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(a, b)", nullptr, nullptr, nullptr), SQLITE_OK);
+       sqlite3_close(db);
+     }},
+};
+
+class BadStoreFile : public testing::TestWithParam<BadFile> {};
+
+TEST_P(BadStoreFile, IsMovedAsideKeptIntactAndReplacedByDefaults) {
+  TempDir dir;
+  GetParam().make(dir.str());
+  if (testing::Test::HasFatalFailure()) return;
+  const std::string original = readBytes(dir.file());
+
+  KeyValueStore s;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(s.open(dir.str()));
+  std::string err = testing::internal::GetCapturedStderr();
+
+  const std::string aside = dir.file().string() + ".corrupt-1";
+  EXPECT_EQ(s.movedAsidePath(), aside);
+  ASSERT_TRUE(fs::exists(aside));
+  EXPECT_EQ(readBytes(aside), original);
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_NE(err.find(aside), std::string::npos) << err;
+
+  EXPECT_EQ(s.getInteger("LEVEL1BOOSTERSTORED1" + std::string(40, 'x')), 0);
+  s.setInteger("WallNO", 2);
+  ASSERT_TRUE(s.flush());
+  s.close();
+  KeyValueStore again;
+  ASSERT_TRUE(again.open(dir.str()));
+  EXPECT_TRUE(again.movedAsidePath().empty());
+  EXPECT_EQ(again.getInteger("WallNO"), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile, testing::ValuesIn(kBadFiles),
+                         [](const testing::TestParamInfo<BadFile>& info) {
+                           std::string name = info.param.name;
+                           for (char& c : name)
+                             if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+                           return name;
+                         });
+
+TEST(KeyValueStore, UnreadablePathIsMovedAsideToo) {
+  TempDir dir;
+  fs::create_directory(dir.file());  // a directory where the file should be
+  KeyValueStore s;
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(s.open(dir.str()));
+  testing::internal::GetCapturedStderr();
+  EXPECT_TRUE(fs::is_directory(s.movedAsidePath()));
+  EXPECT_TRUE(fs::is_regular_file(dir.file()));
+}
+
+TEST(KeyValueStore, EarlierMovedAsideFilesAreNeverOverwritten) {
+  TempDir dir;
+  for (const char* junk : {"first junk", "second junk"}) {
+    writeBytes(dir.file(), junk);
+    KeyValueStore s;
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(s.open(dir.str()));
+    testing::internal::GetCapturedStderr();
+  }
+  EXPECT_EQ(readBytes(dir.file().string() + ".corrupt-1"), "first junk");
+  EXPECT_EQ(readBytes(dir.file().string() + ".corrupt-2"), "second junk");
+}
+
+// ---- crashes ---------------------------------------------------------------------------
+
+TEST(KeyValueStore, FlushedValueSurvivesSigkillRightAfterTheFlush) {
+  TempDir dir;
+  int status = inChild([&] {
+    KeyValueStore s;
+    if (!s.open(dir.str())) _exit(2);
+    s.setInteger("TubNO", 3);
+    if (!s.flush()) _exit(3);
+    kill(getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(killedBySigkill(status)) << status;
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_EQ(s.getInteger("TubNO"), 3);
+}
+
+TEST(KeyValueStore, SigkillBeforeAFlushKeepsTheLastFlushedState) {
+  TempDir dir;
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    s.setInteger("BasingNo", 1);
+    s.flush();
+  }
+  int status = inChild([&] {
+    KeyValueStore s;
+    if (!s.open(dir.str())) _exit(2);
+    s.setInteger("BasingNo", 2);
+    s.setInteger("WallNO", 2);
+    kill(getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(killedBySigkill(status)) << status;
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_TRUE(s.movedAsidePath().empty());
+  EXPECT_TRUE(movedAsideFiles(dir.str()).empty());
+  EXPECT_EQ(s.getInteger("BasingNo"), 1);
+  EXPECT_EQ(s.getInteger("WallNO"), 0);
+}
+
+// Kills a flush of many keys at each disk operation in turn: every time, the store reopens
+// without being moved aside and holds all the old values or all the new ones.
+TEST(KeyValueStore, FlushKilledAtAnyPointIsAllOrNothing) {
+  constexpr int kKeys = 300;
+  auto key = [](int i) { return "ROOM_ITEM" + std::to_string(i) + std::string(60, '-'); };
+  int sawOld = 0, sawNew = 0;
+  bool finished = false;
+  for (int killAt = 0; killAt < 1000 && !finished; ++killAt) {
+    TempDir dir;
+    {
+      KeyValueStore s;
+      ASSERT_TRUE(s.open(dir.str()));
+      for (int i = 0; i < kKeys; ++i) s.setInteger(key(i), 1);
+      ASSERT_TRUE(s.flush());
+    }
+    int status = inChild([&] {
+      crash_vfs::install();
+      KeyValueStore s;
+      if (!s.open(dir.str())) _exit(2);
+      for (int i = 0; i < kKeys; ++i) s.setInteger(key(i), 2);
+      crash_vfs::armAfter(killAt);
+      bool ok = s.flush();
+      crash_vfs::armAfter(-1);
+      _exit(ok ? 0 : 3);
+    });
+    if (WIFEXITED(status)) {
+      ASSERT_EQ(WEXITSTATUS(status), 0) << "flush failed in the child";
+      finished = true;
+    } else {
+      ASSERT_TRUE(killedBySigkill(status)) << status;
+    }
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    ASSERT_TRUE(s.movedAsidePath().empty()) << "killed at " << killAt;
+    const int first = s.getInteger(key(0));
+    ASSERT_TRUE(first == 1 || first == 2) << "killed at " << killAt;
+    for (int i = 1; i < kKeys; ++i)
+      ASSERT_EQ(s.getInteger(key(i)), first) << "killed at " << killAt;
+    if (finished) {
+      EXPECT_EQ(first, 2);
+    } else {
+      (first == 1 ? sawOld : sawNew)++;
+    }
+  }
+  EXPECT_TRUE(finished);
+  // The sweep crossed the commit point: some kills left the old state, some the new.
+  EXPECT_GT(sawOld, 0);
+  EXPECT_GT(sawNew, 0);
+}
+
+}  // namespace
