@@ -1,0 +1,148 @@
+#pragma once
+// The director runs the frame loop: input, actions, updates, timers, scene changes, drawing.
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/event.h"
+#include "core/math.h"
+#include "core/node.h"
+#include "core/scene.h"
+
+namespace eng {
+
+class ActionManager {
+ public:
+  Action* add(Node* target, ActionPtr action);
+  void update(double dt);
+  void removeAll(Node* target);
+  void remove(Node* target, Action* action);
+  void removeByTag(Node* target, int tag);
+  Action* getByTag(const Node* target, int tag) const;
+  int countFor(const Node* target) const;
+  std::size_t size() const { return entries_.size(); }
+  void clear();
+
+ private:
+  struct Entry {
+    Node* target;
+    ActionPtr action;
+    bool dead = false;
+  };
+  std::vector<Entry> entries_;
+  bool needsCompact_ = false;
+};
+
+class Scheduler {
+ public:
+  struct Timer {
+    Node* target = nullptr;
+    std::string key;
+    std::function<void(float)> fn;
+    double interval = 0;   // 0 with everyFrame
+    unsigned remaining = 0;  // firings left; Node::kRepeatForever never ends
+    double nextDue = 0;    // seconds of the timer's own clock until the next firing
+    double clock = 0;
+    bool everyFrame = false;
+    bool dead = false;
+  };
+  void add(Timer t);
+  void update(double dt);
+  void remove(Node* target, const std::string& key);
+  void removeAll(Node* target);
+  bool has(const Node* target, const std::string& key) const;
+  std::size_t size() const { return timers_.size(); }
+  void clear();
+
+ private:
+  std::vector<Timer> timers_;
+  bool needsCompact_ = false;
+};
+
+class Director {
+ public:
+  static Director& get();
+
+  // --- scenes ---
+  void runWithScene(ScenePtr scene);
+  // Replaces the running scene; fade seconds through black (0: swap at the end of this frame).
+  void replaceScene(ScenePtr scene, float fade = 0.f);
+  void pushScene(ScenePtr scene);
+  // Ignored when nothing is pushed.
+  void popScene();
+  // Replaces the whole stack: everything below the running scene is discarded too.
+  void replaceAllScenes(ScenePtr scene, float fade = 0.f);
+  void end();
+  bool hasEnded() const { return ended_; }
+  Scene* getRunningScene() const;
+  std::size_t sceneStackSize() const { return stack_.size(); }
+  bool inTransition() const { return transition_.active; }
+
+  // --- frame loop ---
+  void mainLoop(double dt);
+  void stopAnimation() { animating_ = false; }
+  void startAnimation() { animating_ = true; }
+  bool isAnimating() const { return animating_; }
+  double frameInterval() const { return frameInterval_; }
+  void setAnimationInterval(double s) { frameInterval_ = s; }
+  std::uint64_t frames() const { return frames_; }
+  void drawScene(DrawContext& ctx);
+
+  // --- input (queued, dispatched at the start of the next frame) ---
+  enum class InputKind { Down, Move, Up, Cancel, KeyDown, KeyUp };
+  void queueTouch(InputKind kind, Vec2 p);
+  void queueKey(InputKind kind, int code);
+
+  Size getVisibleSize() const { return {768.f, 1024.f}; }
+  Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
+  Size getWinSize() const { return getVisibleSize(); }
+
+  ActionManager& actions() { return actions_; }
+  Scheduler& scheduler() { return scheduler_; }
+  EventDispatcher& events() { return events_; }
+
+  // Tears everything down (scenes first, then the managers): tests call it between cases.
+  void reset();
+
+  // Called after every scene change takes effect (the shell uses it, e.g. for tracing).
+  std::function<void(const std::string& op, Scene* scene, float fade)> onSceneChange;
+
+ private:
+  Director() = default;
+  void applyPending();
+  void finishTransition();
+  void emitScene(const std::string& op, Scene* s, float fade);
+
+  ActionManager actions_;
+  Scheduler scheduler_;
+  EventDispatcher events_;
+
+  enum class Op { None, Replace, Push, Pop, ReplaceAll, End };
+  struct Pending {
+    Op op = Op::None;
+    ScenePtr scene;
+    float fade = 0;
+  } pending_;
+  struct Transition {
+    bool active = false;
+    ScenePtr outgoing;
+    std::vector<ScenePtr> discarded;
+    double duration = 0, elapsed = 0;
+  } transition_;
+  struct Input {
+    InputKind kind;
+    Vec2 p;
+    int code;
+  };
+  std::deque<Input> input_;
+  std::vector<ScenePtr> stack_;
+  bool animating_ = true;
+  bool ended_ = false;
+  double frameInterval_ = 1.0 / 60.0;
+  double time_ = 0;
+  std::uint64_t frames_ = 0;
+};
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#include "core/scene.h"
+
+namespace eng {
+
+Scene::Scene() {
+  ignoreAnchor_ = true;
+  anchor_ = {0.5f, 0.5f};
+  contentSize_ = {768.f, 1024.f};
+}
+
+std::string Scene::screenName() const {
+  if (!screenName_.empty()) return screenName_;
+  for (const auto& c : children_)
+    if (!c->getName().empty()) return c->getName();
+  return "Scene";
+}
+
+Layer::Layer() {
+  ignoreAnchor_ = true;
+  anchor_ = {0.5f, 0.5f};
+  contentSize_ = {768.f, 1024.f};
+}
+
+}  // namespace eng
