@@ -4,6 +4,7 @@
 
 #include "core/action.h"
 #include "core/trace.h"
+#include "core/view.h"
 
 namespace eng {
 namespace {
@@ -166,6 +167,12 @@ void Scheduler::clear() { timers_.clear(); }
 Director& Director::get() {
   static Director d;
   return d;
+}
+
+Size Director::getVisibleSize() const {
+  if (hasDesign_) return design_;
+  const FrameSize f = frameSize();
+  return {f.width, f.height};
 }
 
 Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : stack_.back().get(); }
@@ -382,6 +389,7 @@ void Director::reset() {
   ended_ = false;
   time_ = 0;
   frames_ = 0;
+  hasDesign_ = false;
   setSimTime(0);
   onSceneChange = nullptr;
 }

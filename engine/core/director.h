@@ -95,7 +95,13 @@ class Director {
   void queueTouch(InputKind kind, Vec2 p);
   void queueKey(InputKind kind, int code);
 
-  Size getVisibleSize() const { return {768.f, 1024.f}; }
+  // Before a design resolution is set the visible size is the device frame in pixels.
+  Size getVisibleSize() const;
+  void setDesignResolution(Size s) {
+    design_ = s;
+    hasDesign_ = true;
+  }
+  bool hasDesignResolution() const { return hasDesign_; }
   Vec2 getVisibleOrigin() const { return {0.f, 0.f}; }
   Size getWinSize() const { return getVisibleSize(); }
 
@@ -143,6 +149,8 @@ class Director {
   double frameInterval_ = 1.0 / 60.0;
   double time_ = 0;
   std::uint64_t frames_ = 0;
+  Size design_{768.f, 1024.f};
+  bool hasDesign_ = false;
 };
 
 }  // namespace eng

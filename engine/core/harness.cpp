@@ -26,6 +26,7 @@ std::vector<Node*> nodesInDrawOrder(Node* root, bool visibleOnly) {
 
 Harness::Harness(unsigned seed) {
   Director::get().reset();
+  Director::get().setDesignResolution({768.f, 1024.f});
   setRandomSeed(seed);
 }
 

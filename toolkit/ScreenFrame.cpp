@@ -1,0 +1,120 @@
+#include "toolkit/ScreenFrame.h"
+
+#include "ads/Ad_Popup.h"
+#include "ads/Vellora.h"
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "audio/audio_engine.h"
+#include "core/director.h"
+#include "screens/LoadingScreen.h"
+
+using namespace eng;
+
+bool ScreenFrame::initFrame(const FrameOptions& options) {
+  options_ = options;
+  auto& director = Director::get();
+
+  auto touch = TouchListener::create();
+  touch->swallowTouches = true;
+  touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+  touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  director.events().addEventListenerWithSceneGraphPriority(touch, this);
+
+  auto keys = KeyboardListener::create();
+  keys->onKeyReleased = [this](int code, Event* e) { onKeyReleased(code, e); };
+  director.events().addEventListenerWithSceneGraphPriority(keys, this);
+  director.events().setEnabled(true);
+
+  if (iPhone5) {
+    ToolPosI5 = options.toolPos;
+    BtnPosI5 = 120;
+    const bool landscape = WinSize.width > WinSize.height;
+    if (options.axis == FrameOptions::Axis::ByWinSize && landscape)
+      setScaleX(0.8f);
+    else
+      setScaleY(0.8f);
+  } else {
+    ToolPosI5 = 0;
+    BtnPosI5 = 0;
+  }
+
+  if (options.bannerAdjust) {
+    GameApplication::GetBannerHeight(this);
+    runAction(repeatForever(seq(delayTime(1.f), callFunc([this] {
+                                  GameApplication::GetBannerHeight(this);
+                                }))));
+  }
+  if (options.tagAndEvent) {
+    setTag(kLayerTag);
+    Vellora::firebase_event(className().c_str());
+  }
+  return true;
+}
+
+bool ScreenFrame::onTouchBegan(Touch*, Event*) { return true; }
+void ScreenFrame::onTouchMoved(Touch*, Event*) {}
+void ScreenFrame::onTouchEnded(Touch*, Event*) {}
+void ScreenFrame::onKeyReleased(int, Event*) {}
+void ScreenFrame::SetTouch(float) { busy = false; }
+void ScreenFrame::ReplaceScean(float) {}
+
+void ScreenFrame::requestSetTouch(float delay) {
+  scheduleOnce([this](float dt) { SetTouch(dt); }, "SetTouch", delay);
+}
+
+void ScreenFrame::requestReplaceScean(float delay) {
+  scheduleOnce([this](float dt) { ReplaceScean(dt); }, "ReplaceScean", delay);
+}
+
+Vec2 ScreenFrame::touchPoint(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+
+bool ScreenFrame::hit(const Node* node, Vec2 p) {
+  return node && node->getBoundingBox().containsPoint(p);
+}
+
+bool ScreenFrame::hitWith(const Node* node, Vec2 p, int code) {
+  return hit(node, p) && node->getOpacity() == code;
+}
+
+ActionPtr ScreenFrame::pressAnimation() {
+  return seq(scaleTo(0.2f, 0.7f), easeElasticOut(scaleTo(0.5f, 1.f), 0.3f));
+}
+
+ActionPtr ScreenFrame::pressAnimationThenFade(float fade, int opacity) {
+  return seq(pressAnimation(), fadeTo(fade, opacity));
+}
+
+void ScreenFrame::playEffect(const char* file) { audio().playEffect(file, false, 1.f, 0.f, 1.f); }
+
+Sprite* ScreenFrame::addTopBarButton(const char* picture, float x) {
+  auto s = Sprite::create(picture);
+  s->setPosition(x, 950.f + static_cast<float>(BtnPosI5));
+  Sprite* raw = s.get();
+  addChild(s, 20);
+  return raw;
+}
+
+void ScreenFrame::startMoreGamesIdle(Node* button) {
+  button->runAction(repeatForever(
+      seq(together(jumpBy(1.f, {0, 0}, 5.f, 2),
+                   seq(scaleTo(0.3f, 0.9f, 1.f), scaleTo(0.3f, 1.f, 0.9f), scaleTo(0.3f, 1.f))),
+          delayTime(1.5f))));
+}
+
+void ScreenFrame::pressMoreGames(Node* button, const char* sound, int restore) {
+  button->setOpacity(Opacity::MoreGames);
+  playEffect(sound);
+  button->runAction(pressAnimationThenFade(0.5f, restore));
+  Vellora::showMoreApps();
+}
+
+void ScreenFrame::openExitPopup() {
+  audio().pauseAllEffects();
+  Director::get().pushScene(Ad_Popup::createScene());
+}
+
+void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
+  LEVELNO = levelNo;
+  Director::get().replaceScene(LoadingScreen::createScene(), fade);
+}

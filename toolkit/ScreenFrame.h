@@ -1,0 +1,101 @@
+#pragma once
+// The frame every screen shares: listeners, the reduced-height layout, the banner check,
+// the layer tag, the analytics event, the busy flag, the delayed SetTouch / ReplaceScean,
+// and the button behaviour common to all screens.
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "core/action.h"
+#include "core/event.h"
+#include "core/scene.h"
+#include "ui/sprite.h"
+
+// Opacity codes carried by interactive sprites (they look the same on screen).
+namespace Opacity {
+constexpr int Idle = 255;       // buttons: reacts; choice items: not armed yet
+constexpr int Armed = 254;      // buttons: pressed, leaving; choice items: reacts
+constexpr int Pressed = 253;    // buttons: action running; choice items: chosen
+constexpr int MoreGames = 250;  // the more-games button during its press
+}  // namespace Opacity
+
+constexpr int kLayerTag = 1000;
+constexpr float kParked = 100000.f;
+
+struct FrameOptions {
+  // Loading screen and exit popup: no banner adjustment, no tag, no analytics event.
+  bool bannerAdjust = true;
+  bool tagAndEvent = true;
+  // Which size decides the squeeze axis: the device frame (most screens), or the visible
+  // size / always vertical (popups, the river and flying games, wardrobe, yoga).
+  enum class Axis { ByWinSize, AlwaysVertical } axis = Axis::ByWinSize;
+  int toolPos = 120;  // the flying game lifts its tools by 130
+};
+
+class ScreenFrame : public eng::Layer {
+ public:
+  explicit ScreenFrame(const char* className) { setName(className); }
+  const std::string& className() const { return getName(); }
+
+  // Screen set-up; the factory drops the layer when it returns false.
+  virtual bool init() = 0;
+
+  // Touch and key handlers (the touch-down handler claims every touch).
+  virtual bool onTouchBegan(eng::Touch* touch, eng::Event* event);
+  virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
+  virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
+  virtual void onKeyReleased(int keyCode, eng::Event* event);
+  // Clears the busy flag and arms the choice items.
+  virtual void SetTouch(float dt);
+  // Leaves as the screen's own rules say.
+  virtual void ReplaceScean(float dt);
+
+  bool busy = false;
+
+ protected:
+  // Frame steps 1 to 8: listeners, layout, banner check, tag and analytics event.
+  bool initFrame(const FrameOptions& options = {});
+  void requestSetTouch(float delay);
+  void requestReplaceScean(float delay);
+
+  // The touch location in the layer's own space.
+  eng::Vec2 touchPoint(eng::Touch* touch) const;
+  static bool hit(const eng::Node* node, eng::Vec2 pointInParent);
+  // Hit and opacity exactly `code`.
+  static bool hitWith(const eng::Node* node, eng::Vec2 pointInParent, int code);
+
+  // The standard button feedback: scale 0.7 over 0.2 s, elastic back to 1 over 0.5 s.
+  static eng::ActionPtr pressAnimation();
+  // The press, then a fade back to `opacity` over `fade` seconds (toggles: 0 s).
+  static eng::ActionPtr pressAnimationThenFade(float fade, int opacity = Opacity::Idle);
+  static void playEffect(const char* file);
+
+  // Top-bar button at (x, 950 + BtnPosI5), z 20.
+  eng::Sprite* addTopBarButton(const char* picture, float x);
+  // The idle jump-and-squash loop of a more-games button.
+  static void startMoreGamesIdle(eng::Node* button);
+  // A tap on a more-games button: opacity 250, its sound, the press with a 0.5 s fade back
+  // to `restore`, then the store page.
+  static void pressMoreGames(eng::Node* button, const char* sound = "Other button.mp3",
+                             int restore = Opacity::Idle);
+
+  // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
+  static void openExitPopup();
+  // Activities (1) and mini-games (2) leave through the loading scene.
+  static void leaveThroughLoading(int levelNo, float fade = 0.5f);
+
+ private:
+  FrameOptions options_;
+};
+
+// The factory: a new scene with one new layer of the screen; without it if set-up fails.
+template <class T>
+eng::ScenePtr makeScreenScene() {
+  auto scene = eng::Scene::create();
+  auto layer = std::make_shared<T>();
+  if (layer->init()) {
+    scene->addChild(layer);
+    scene->setScreenName(layer->className());
+  }
+  return scene;
+}
