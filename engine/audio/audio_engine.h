@@ -1,0 +1,88 @@
+#pragma once
+// Background music and sound effects behind one interface, with a process-wide current
+// backend. Files are names relative to the asset root. Failures are silent: a file that is
+// missing or cannot be decoded plays nothing, and no call ever fails.
+#include <memory>
+#include <string>
+
+namespace eng {
+
+class AudioEngine {
+ public:
+  virtual ~AudioEngine() = default;
+
+  void setAssetRoot(const std::string& dir) { assetRoot_ = dir; }
+  const std::string& assetRoot() const { return assetRoot_; }
+
+  // Replaces whatever music is on; a file that cannot be played leaves no music on.
+  void playMusic(const std::string& file, bool loop = false);
+  void pauseMusic();
+  void resumeMusic();
+  void stopMusic();
+  // Clamped to [0, 1]; kept from track to track. Starts at 1.
+  void setMusicVolume(float volume);
+  float musicVolume() const { return musicVolume_; }
+
+  // Always returns a fresh id (never 0, never reused), even when nothing could be played,
+  // so that a caller can always stop what it started. Pan is clamped to [-1, 1] (left to
+  // right) and gain to [0, 1]; the effect sounds at gain * effectsVolume().
+  unsigned playEffect(const std::string& file, bool loop = false, float pitch = 1.0f,
+                      float pan = 0.0f, float gain = 1.0f);
+  // An id that has ended, was stopped or never played is ignored.
+  void stopEffect(unsigned id);
+  // Pause and resume act on the effects sounding at the time; effects started while paused
+  // play normally.
+  void pauseAllEffects();
+  void resumeAllEffects();
+  void stopAllEffects();
+  // Clamped to [0, 1]; applies to effects already sounding too. Starts at 1.
+  void setEffectsVolume(float volume);
+  float effectsVolume() const { return effectsVolume_; }
+
+ protected:
+  // The asset's path: the name under the asset root.
+  std::string resolve(const std::string& file) const;
+
+  // Backends see every call, with arguments already clamped and the effect's id chosen.
+  virtual void onPlayMusic(const std::string& file, bool loop) = 0;
+  virtual void onPauseMusic() = 0;
+  virtual void onResumeMusic() = 0;
+  virtual void onStopMusic() = 0;
+  virtual void onMusicVolume(float volume) = 0;
+  virtual void onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan,
+                            float gain) = 0;
+  virtual void onStopEffect(unsigned id) = 0;
+  virtual void onPauseAllEffects() = 0;
+  virtual void onResumeAllEffects() = 0;
+  virtual void onStopAllEffects() = 0;
+  virtual void onEffectsVolume(float volume) = 0;
+
+ private:
+  std::string assetRoot_;
+  float musicVolume_ = 1.0f;
+  float effectsVolume_ = 1.0f;
+  unsigned nextId_ = 1;
+};
+
+// Plays nothing; keeps the volumes and hands out ids.
+class SilentAudio : public AudioEngine {
+ protected:
+  void onPlayMusic(const std::string&, bool) override {}
+  void onPauseMusic() override {}
+  void onResumeMusic() override {}
+  void onStopMusic() override {}
+  void onMusicVolume(float) override {}
+  void onPlayEffect(unsigned, const std::string&, bool, float, float, float) override {}
+  void onStopEffect(unsigned) override {}
+  void onPauseAllEffects() override {}
+  void onResumeAllEffects() override {}
+  void onStopAllEffects() override {}
+  void onEffectsVolume(float) override {}
+};
+
+// The current backend of the process (a SilentAudio until someone sets another).
+AudioEngine& audio();
+// Replaces (and destroys) the current backend; nullptr puts a SilentAudio back.
+void setAudio(std::unique_ptr<AudioEngine> engine);
+
+}  // namespace eng

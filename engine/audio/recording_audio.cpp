@@ -1,0 +1,97 @@
+#include "audio/recording_audio.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "core/trace.h"
+
+namespace eng {
+
+void RecordingAudio::record(SoundCall call) {
+  call.t = simTime();
+  traceSound(call);
+  calls_.push_back(std::move(call));
+}
+
+bool RecordingAudio::exists(const std::string& file) const {
+  std::error_code ec;
+  return !file.empty() && std::filesystem::is_regular_file(resolve(file), ec);
+}
+
+bool RecordingAudio::isEffectPaused(unsigned id) const {
+  const Effect* e = effect(id);
+  return e && e->paused;
+}
+
+const RecordingAudio::Effect* RecordingAudio::effect(unsigned id) const {
+  auto it = effects_.find(id);
+  return it == effects_.end() ? nullptr : &it->second;
+}
+
+std::vector<unsigned> RecordingAudio::liveEffects() const {
+  std::vector<unsigned> ids;
+  for (const auto& [id, e] : effects_) ids.push_back(id);
+  return ids;
+}
+
+void RecordingAudio::onPlayMusic(const std::string& file, bool loop) {
+  bool found = exists(file);
+  record(SoundCall::music(file, loop, found));
+  music_ = found ? Music::Playing : Music::Off;
+  musicFile_ = found ? file : "";
+  musicLoop_ = found && loop;
+}
+
+void RecordingAudio::onPauseMusic() {
+  record(SoundCall::plain(SoundOp::MusicPause));
+  if (music_ == Music::Playing) music_ = Music::Paused;
+}
+
+void RecordingAudio::onResumeMusic() {
+  record(SoundCall::plain(SoundOp::MusicResume));
+  if (music_ == Music::Paused) music_ = Music::Playing;
+}
+
+void RecordingAudio::onStopMusic() {
+  record(SoundCall::plain(SoundOp::MusicStop));
+  music_ = Music::Off;
+  musicFile_.clear();
+  musicLoop_ = false;
+}
+
+void RecordingAudio::onMusicVolume(float volume) {
+  record(SoundCall::volume(SoundOp::MusicVolume, volume));
+}
+
+void RecordingAudio::onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch,
+                                  float pan, float gain) {
+  bool found = exists(file);
+  record(SoundCall::effect(id, file, loop, pitch, pan, gain, found));
+  if (found) effects_[id] = Effect{file, loop, pitch, pan, gain, false, simTime()};
+}
+
+void RecordingAudio::onStopEffect(unsigned id) {
+  record(SoundCall::stop(id));
+  effects_.erase(id);
+}
+
+void RecordingAudio::onPauseAllEffects() {
+  record(SoundCall::plain(SoundOp::PauseAll));
+  for (auto& [id, e] : effects_) e.paused = true;
+}
+
+void RecordingAudio::onResumeAllEffects() {
+  record(SoundCall::plain(SoundOp::ResumeAll));
+  for (auto& [id, e] : effects_) e.paused = false;
+}
+
+void RecordingAudio::onStopAllEffects() {
+  record(SoundCall::plain(SoundOp::StopAll));
+  effects_.clear();
+}
+
+void RecordingAudio::onEffectsVolume(float volume) {
+  record(SoundCall::volume(SoundOp::EffectsVolume, volume));
+}
+
+}  // namespace eng

@@ -1,0 +1,70 @@
+#pragma once
+// A backend for tests and the headless harness: plays nothing, but records every call with
+// its simulated time, keeps the state a real backend would have, and traces each call.
+//
+// A file missing under the asset root plays nothing: music turns off, and an effect gets
+// its id but is never live (stopping it is harmless). Such calls are recorded with
+// found = false and traced like any other.
+#include <map>
+#include <string>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/sound_trace.h"
+
+namespace eng {
+
+class RecordingAudio : public AudioEngine {
+ public:
+  enum class Music { Off, Playing, Paused };
+  struct Effect {
+    std::string file;
+    bool loop = false;
+    float pitch = 1.0f, pan = 0.0f, gain = 1.0f;
+    bool paused = false;
+    double startedAt = 0.0;
+  };
+
+  const std::vector<SoundCall>& calls() const { return calls_; }
+  void clearCalls() { calls_.clear(); }
+
+  Music musicState() const { return music_; }
+  // The file of the music on (playing or paused), "" when off.
+  const std::string& musicFile() const { return musicFile_; }
+  bool musicLoops() const { return musicLoop_; }
+
+  // Live: started, and not yet stopped or finished. Paused effects are live.
+  bool isEffectLive(unsigned id) const { return effects_.count(id) != 0; }
+  bool isEffectPaused(unsigned id) const;
+  // nullptr unless live.
+  const Effect* effect(unsigned id) const;
+  std::vector<unsigned> liveEffects() const;
+  // A one-shot effect ending by itself (the recorder does not know how long sounds are).
+  void finishEffect(unsigned id) { effects_.erase(id); }
+
+ protected:
+  void onPlayMusic(const std::string& file, bool loop) override;
+  void onPauseMusic() override;
+  void onResumeMusic() override;
+  void onStopMusic() override;
+  void onMusicVolume(float volume) override;
+  void onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch, float pan,
+                    float gain) override;
+  void onStopEffect(unsigned id) override;
+  void onPauseAllEffects() override;
+  void onResumeAllEffects() override;
+  void onStopAllEffects() override;
+  void onEffectsVolume(float volume) override;
+
+ private:
+  void record(SoundCall call);
+  bool exists(const std::string& file) const;
+
+  std::vector<SoundCall> calls_;
+  Music music_ = Music::Off;
+  std::string musicFile_;
+  bool musicLoop_ = false;
+  std::map<unsigned, Effect> effects_;
+};
+
+}  // namespace eng

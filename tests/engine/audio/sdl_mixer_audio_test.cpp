@@ -1,0 +1,120 @@
+#include "audio/sdl_mixer_audio.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio_test_util.h"
+
+using audio_test::TempDir;
+using eng::SdlMixerAudio;
+
+namespace {
+
+class SdlMixerAudioTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // Long enough that nothing ends by itself while a test looks at it.
+    audio_test::writeWav(assets / "x.mp3", 3.0);
+    audio_test::writeWav(assets / "music.mp3", 3.0);
+    audio_test::writeWav(assets / "tap.mp3", 3.0);
+    a = std::make_unique<SdlMixerAudio>();
+    if (!a->deviceOpen()) GTEST_SKIP() << "the dummy audio driver did not open";
+    a->setAssetRoot(assets.str());
+  }
+  TempDir assets;
+  std::unique_ptr<SdlMixerAudio> a;
+};
+
+TEST_F(SdlMixerAudioTest, PlaysWavDataFromAnMp3NamedFile) {
+  a->playMusic("x.mp3", true);
+  EXPECT_TRUE(a->isMusicPlaying());
+  a->pauseMusic();
+  EXPECT_FALSE(a->isMusicPlaying());
+  a->resumeMusic();
+  EXPECT_TRUE(a->isMusicPlaying());
+  a->stopMusic();
+  EXPECT_FALSE(a->isMusicPlaying());
+
+  unsigned id = a->playEffect("x.mp3");
+  EXPECT_TRUE(a->isEffectLive(id));
+  a->stopEffect(id);
+  EXPECT_FALSE(a->isEffectLive(id));
+}
+
+TEST_F(SdlMixerAudioTest, StaleIdDoesNotStopTheNextSoundOnItsChannel) {
+  unsigned first = a->playEffect("x.mp3", true);
+  a->stopEffect(first);
+  // The freed channel is the first free one, so the next effect lands on it.
+  unsigned second = a->playEffect("tap.mp3", true);
+  a->stopEffect(first);
+  EXPECT_TRUE(a->isEffectLive(second));
+  a->pauseAllEffects();
+  EXPECT_TRUE(a->isEffectLive(second));  // paused is still live
+  a->resumeAllEffects();
+  a->stopAllEffects();
+  EXPECT_FALSE(a->isEffectLive(second));
+}
+
+TEST_F(SdlMixerAudioTest, IdOfAnEffectThatEndedDoesNotStopTheNextSoundOnItsChannel) {
+  audio_test::writeWav(assets / "blip.mp3", 0.01);
+  unsigned blip = a->playEffect("blip.mp3");
+  // Waits for the mixer thread to play the blip through; nothing here measures time.
+  for (int i = 0; i < 300 && a->isEffectLive(blip); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  if (a->isEffectLive(blip)) GTEST_SKIP() << "the dummy driver did not play the blip through";
+  unsigned next = a->playEffect("tap.mp3", true);  // lands on the blip's channel, now free
+  a->stopEffect(blip);
+  EXPECT_TRUE(a->isEffectLive(next));
+}
+
+TEST_F(SdlMixerAudioTest, MissingFilesPlayNothing) {
+  a->playMusic("x.mp3", true);
+  a->playMusic("gone.mp3", true);
+  EXPECT_FALSE(a->isMusicPlaying());
+  unsigned id = a->playEffect("gone.mp3");
+  EXPECT_NE(id, 0u);
+  EXPECT_FALSE(a->isEffectLive(id));
+  a->stopEffect(id);
+}
+
+TEST_F(SdlMixerAudioTest, ManyEffectsAtOnceAllGetChannels) {
+  std::vector<unsigned> ids;
+  for (int i = 0; i < 40; ++i) ids.push_back(a->playEffect("tap.mp3", true));
+  for (unsigned id : ids) EXPECT_TRUE(a->isEffectLive(id)) << id;
+  a->setEffectsVolume(0.5f);
+  a->stopEffect(ids[3]);
+  EXPECT_FALSE(a->isEffectLive(ids[3]));
+  EXPECT_TRUE(a->isEffectLive(ids[4]));
+}
+
+TEST_F(SdlMixerAudioTest, TracesTheSameLinesAsTheRecorder) {
+  audio_test::SoundTraceLog log;
+  auto expected = audio_test::playEveryCall(*a);
+  EXPECT_EQ(log.events, expected);
+}
+
+TEST(SdlMixerAudioFallback, WithoutADeviceItPlaysSilently) {
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  testing::internal::CaptureStderr();
+  SdlMixerAudio a;
+  std::string err = testing::internal::GetCapturedStderr();
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  ASSERT_FALSE(a.deviceOpen());
+  EXPECT_NE(err.find("silently"), std::string::npos) << err;
+  a.playMusic("x.mp3", true);
+  EXPECT_FALSE(a.isMusicPlaying());
+  unsigned id = a.playEffect("x.mp3", true);
+  EXPECT_NE(id, 0u);
+  EXPECT_FALSE(a.isEffectLive(id));
+  a.stopEffect(id);
+  a.pauseAllEffects();
+  a.resumeAllEffects();
+  a.setMusicVolume(0.3f);
+  EXPECT_EQ(a.musicVolume(), 0.3f);
+}
+
+}  // namespace
