@@ -42,7 +42,8 @@ struct SoundCall {
   static SoundCall volume(SoundOp op, float value);
 };
 
-// Emits the call's trace line: {"op": name, ...the fields its op carries}.
+// Emits the call's trace line: {"op": name, ...the fields its op carries}; volumes are
+// rounded to three decimals (0.7f is traced as 0.7).
 void traceSound(const SoundCall& call);
 
 }  // namespace eng
