@@ -1,0 +1,207 @@
+#include "render/text.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <set>
+#include <tuple>
+
+namespace eng {
+namespace {
+namespace fs = std::filesystem;
+
+// Coverage of rendered text, one byte per pixel.
+struct Mask {
+  int w = 0, h = 0;
+  std::vector<std::uint8_t> a;
+};
+
+class FontLibrary {
+ public:
+  ~FontLibrary() { shutdown(); }
+
+  void shutdown() {
+    // A broken file and the fallback it was replaced by share one font.
+    std::set<TTF_Font*> open;
+    for (auto& [key, font] : fonts_)
+      if (font) open.insert(font);
+    for (TTF_Font* font : open) TTF_CloseFont(font);
+    fonts_.clear();
+    if (initialised_) {
+      TTF_Quit();
+      initialised_ = false;
+    }
+  }
+
+  // nullptr when neither the file nor the fallback opens.
+  TTF_Font* font(const std::string& name, int pt, int outline) {
+    if (!initialised_) {
+      if (TTF_Init() != 0) return nullptr;
+      initialised_ = true;
+    }
+    const std::string path = resolve(name);
+    const auto key = std::make_tuple(path, pt, outline);
+    if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(path.c_str(), pt);
+    if (!f && path != kFallbackFont) {
+      noteFallback(name);
+      return fonts_[key] = font(kFallbackFont, pt, outline);
+    }
+    if (f && outline > 0) TTF_SetFontOutline(f, outline);
+    return fonts_[key] = f;
+  }
+
+  std::string resolve(const std::string& name) {
+    std::error_code ec;
+    const std::string& root = textureCache().assetRoot();
+    const fs::path p =
+        fs::path(name).is_absolute() || root.empty() ? fs::path(name) : fs::path(root) / name;
+    if (!name.empty() && fs::is_regular_file(p, ec)) return p.string();
+    noteFallback(name);
+    return kFallbackFont;
+  }
+
+  void noteFallback(const std::string& name) {
+    if (std::find(fallbacks_.begin(), fallbacks_.end(), name) == fallbacks_.end())
+      fallbacks_.push_back(name);
+  }
+
+  std::mutex mutex;
+  std::vector<std::string> fallbacks_;
+
+ private:
+  bool initialised_ = false;
+  std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+};
+
+FontLibrary& library() {
+  static FontLibrary lib;
+  return lib;
+}
+
+Mask renderLine(TTF_Font* font, const std::string& line) {
+  Mask m;
+  if (!font || line.empty()) return m;
+  SDL_Surface* s = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+  if (!s) return m;
+  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0);
+  SDL_FreeSurface(s);
+  if (!rgba) return m;
+  m.w = rgba->w;
+  m.h = rgba->h;
+  m.a.resize(static_cast<std::size_t>(m.w) * m.h);
+  SDL_LockSurface(rgba);
+  const auto* px = static_cast<const std::uint8_t*>(rgba->pixels);
+  for (int y = 0; y < m.h; ++y)
+    for (int x = 0; x < m.w; ++x) m.a[y * m.w + x] = px[y * rgba->pitch + x * 4 + 3];
+  SDL_UnlockSurface(rgba);
+  SDL_FreeSurface(rgba);
+  return m;
+}
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t nl = text.find('\n', start);
+    lines.push_back(text.substr(start, nl == std::string::npos ? nl : nl - start));
+    if (nl == std::string::npos) break;
+    start = nl + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+std::string resolveFontPath(const std::string& fontFile) {
+  auto& lib = library();
+  std::lock_guard lock(lib.mutex);
+  return lib.resolve(fontFile);
+}
+
+std::vector<std::string> fontFallbacks() {
+  auto& lib = library();
+  std::lock_guard lock(lib.mutex);
+  return lib.fallbacks_;
+}
+
+void shutdownText() {
+  auto& lib = library();
+  std::lock_guard lock(lib.mutex);
+  lib.shutdown();
+}
+
+TexturePtr renderText(const std::string& fontFile, float size, const std::string& text, Rgba color,
+                      std::optional<TextOutline> outline, TextAlign align) {
+  const std::string name = "text:" + fontFile;
+  if (text.empty()) return std::make_shared<Texture>(name, Image());
+  auto& lib = library();
+  std::lock_guard lock(lib.mutex);
+  const int pt = std::max(1, static_cast<int>(std::lround(std::isfinite(size) ? size : 1.f)));
+  const int ow = outline ? std::max(0, outline->width) : 0;
+  TTF_Font* fill = lib.font(fontFile, pt, 0);
+  TTF_Font* edge = ow > 0 ? lib.font(fontFile, pt, ow) : nullptr;
+  if (!fill) return std::make_shared<Texture>(name, Image());
+
+  const std::vector<std::string> lines = splitLines(text);
+  const int skip = TTF_FontLineSkip(fill), fontH = TTF_FontHeight(fill);
+  std::vector<Mask> fills, edges;
+  int width = 0;
+  for (const std::string& line : lines) {
+    fills.push_back(renderLine(fill, line));
+    edges.push_back(renderLine(edge, line));
+    width = std::max({width, fills.back().w + 2 * ow, edges.back().w});
+  }
+  const int height = static_cast<int>(lines.size() - 1) * skip + fontH + 2 * ow;
+  if (width <= 0 || height <= 0) return std::make_shared<Texture>(name, Image());
+
+  // Two coverage layers the size of the picture: the outline, and the fill inset by it.
+  std::vector<std::uint8_t> fa(static_cast<std::size_t>(width) * height, 0), oa(fa.size(), 0);
+  auto place = [&](const Mask& m, std::vector<std::uint8_t>& dst, int x0, int y0) {
+    for (int y = 0; y < m.h; ++y) {
+      const int ty = y0 + y;
+      if (ty < 0 || ty >= height) continue;
+      for (int x = 0; x < m.w; ++x) {
+        const int tx = x0 + x;
+        if (tx < 0 || tx >= width) continue;
+        std::uint8_t& d = dst[static_cast<std::size_t>(ty) * width + tx];
+        d = std::max(d, m.a[static_cast<std::size_t>(y) * m.w + x]);
+      }
+    }
+  };
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const int lineW = std::max(fills[i].w + 2 * ow, edges[i].w);
+    const int x0 = align == TextAlign::Left     ? 0
+                   : align == TextAlign::Center ? (width - lineW) / 2
+                                                : width - lineW;
+    const int y0 = static_cast<int>(i) * skip;
+    place(fills[i], fa, x0 + ow, y0 + ow);
+    place(edges[i], oa, x0, y0);
+  }
+
+  // Fill over outline, straight alpha.
+  Image img(width, height);
+  const Rgba oc = outline ? outline->color : Rgba{0, 0, 0, 0};
+  for (std::size_t i = 0; i < fa.size(); ++i) {
+    const float af = fa[i] / 255.f * (color.a / 255.f);
+    const float ao = oa[i] / 255.f * (oc.a / 255.f) * (1.f - af);
+    const float a = af + ao;
+    if (a <= 0.f) continue;
+    auto ch = [&](std::uint8_t f, std::uint8_t o) {
+      return static_cast<std::uint8_t>(std::lround((f * af + o * ao) / a));
+    };
+    std::uint8_t* p = &img.pixels[i * 4];
+    p[0] = ch(color.r, oc.r);
+    p[1] = ch(color.g, oc.g);
+    p[2] = ch(color.b, oc.b);
+    p[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
+  }
+  return std::make_shared<Texture>(name, std::move(img));
+}
+
+}  // namespace eng

@@ -1,0 +1,220 @@
+#include "render/software_renderer.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "render/texture.h"
+#include "temp_dir.h"
+
+namespace eng {
+namespace {
+
+constexpr int kW = 768, kH = 1024;
+
+// Corners of a sprite as the scene graph places it: content size, anchor, scale, then a
+// clockwise rotation in degrees about the anchor, at `pos`.
+Quad spriteQuad(RVec2 pos, float w, float h, float sx, float sy, float deg,
+                RVec2 anchor = {.5f, .5f}) {
+  const float r = deg * 3.14159265f / 180.f, c = std::cos(r), s = std::sin(r);
+  const RVec2 local[4] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+  Quad q;
+  for (int i = 0; i < 4; ++i) {
+    const float x = (local[i].x - anchor.x * w) * sx, y = (local[i].y - anchor.y * h) * sy;
+    q.pos[i] = {pos.x + x * c + y * s, pos.y - x * s + y * c};
+  }
+  return q;
+}
+
+Quad rectQuad(float x, float y, float w, float h) {
+  return spriteQuad({x, y}, w, h, 1, 1, 0, {0, 0});
+}
+
+// Pixel at design point (x, y).
+Rgba at(const SoftwareRenderer& r, float x, float y) {
+  return r.frame().at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(kH - y)));
+}
+
+void expectNear(Rgba got, Rgba want, int tol = 1) {
+  EXPECT_NEAR(got.r, want.r, tol);
+  EXPECT_NEAR(got.g, want.g, tol);
+  EXPECT_NEAR(got.b, want.b, tol);
+  EXPECT_NEAR(got.a, want.a, tol);
+}
+
+TEST(SoftwareRenderer, FrameIsTheDesignSizeAndClearsToTheGivenColour) {
+  SoftwareRenderer r;
+  EXPECT_EQ(r.width(), kW);
+  EXPECT_EQ(r.height(), kH);
+  r.beginFrame({10, 20, 30, 255});
+  EXPECT_EQ(r.frame().width, kW);
+  EXPECT_EQ(r.frame().height, kH);
+  EXPECT_EQ(r.frame().at(0, 0), (Rgba{10, 20, 30, 255}));
+  EXPECT_EQ(r.frame().at(kW - 1, kH - 1), (Rgba{10, 20, 30, 255}));
+}
+
+TEST(SoftwareRenderer, RotatedSqueezedSpriteCoversItsTurnedFootprint) {
+  // Left half red, right half blue; 40 x 20 content scaled (2, 0.5) to 80 x 10, then turned
+  // 90 degrees clockwise about its centre: 10 wide, 80 tall, the left half on top.
+  Image img(40, 20, {0, 0, 255, 255});
+  for (int y = 0; y < 20; ++y)
+    for (int x = 0; x < 20; ++x) img.set(x, y, {255, 0, 0, 255});
+  Texture tex("split", img);
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  r.drawTexturedQuad(&tex, spriteQuad({100, 200}, 40, 20, 2.f, .5f, 90));
+
+  const Rgba red{255, 0, 0, 255}, blue{0, 0, 255, 255}, black{0, 0, 0, 255};
+  EXPECT_EQ(at(r, 100, 230), red);
+  EXPECT_EQ(at(r, 95.5f, 239.5f), red);
+  EXPECT_EQ(at(r, 100, 170), blue);
+  EXPECT_EQ(at(r, 104.5f, 160.5f), blue);
+  // Inside the unturned footprint (80 x 10 across), outside the turned one.
+  EXPECT_EQ(at(r, 130, 200), black);
+  EXPECT_EQ(at(r, 70, 200), black);
+  EXPECT_EQ(at(r, 100, 241), black);
+  EXPECT_EQ(at(r, 106, 200), black);
+}
+
+TEST(SoftwareRenderer, OpacityTintAndAdditiveBlend) {
+  Texture white("w", Image(8, 8, {255, 255, 255, 255}));
+  Texture brown("b", Image(8, 8, {200, 100, 50, 255}));
+  Texture grey("g", Image(8, 8, {100, 100, 100, 255}));
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 200, 255});
+  r.drawTexturedQuad(&white, rectQuad(0, 0, 8, 8), {255, 255, 255, 128});
+  r.drawTexturedQuad(&brown, rectQuad(20, 0, 8, 8), {128, 255, 0, 255});
+  r.drawTexturedQuad(&grey, rectQuad(40, 0, 8, 8), {}, BlendMode::Additive);
+  r.drawTexturedQuad(&grey, rectQuad(40, 0, 8, 8), {}, BlendMode::Additive);
+  r.drawTexturedQuad(&white, rectQuad(60, 0, 8, 8), {255, 255, 255, 0});
+
+  expectNear(at(r, 4, 4), {128, 128, 228, 255});   // half white over blue
+  expectNear(at(r, 24, 4), {100, 100, 0, 255});    // multiplied channel by channel
+  expectNear(at(r, 44, 4), {200, 200, 255, 255});  // added twice, blue saturates
+  EXPECT_EQ(at(r, 64, 4), (Rgba{0, 0, 200, 255}));
+}
+
+TEST(SoftwareRenderer, TransparentTexelsLeaveTheBackgroundAndPartialOnesBlend) {
+  Image img(2, 1, {0, 0, 0, 0});
+  img.set(1, 0, {255, 0, 0, 64});
+  Texture tex("edge", img);
+  SoftwareRenderer r;
+  r.beginFrame({0, 255, 0, 255});
+  r.drawTexturedQuad(&tex, rectQuad(0, 0, 20, 10));
+  EXPECT_EQ(at(r, 5, 5), (Rgba{0, 255, 0, 255}));
+  expectNear(at(r, 15, 5), {64, 191, 0, 255});
+}
+
+TEST(SoftwareRenderer, HalfTransparentSpritesBlendEachPixelExactlyOnce) {
+  // The diagonal of a quad, and the edge two tiles share, must neither double up nor gap.
+  Texture white("w", Image(4, 4, {255, 255, 255, 255}));
+  struct Case {
+    const char* name;
+    std::vector<Quad> quads;
+    RVec2 probeMin, probeMax;
+  };
+  const Case cases[] = {
+      {"turned quad", {spriteQuad({300, 300}, 100, 60, 1.3f, .7f, 33)}, {240, 240}, {360, 360}},
+      {"mirrored quad", {spriteQuad({300, 300}, 100, 60, -1.f, 1.f, 17)}, {240, 240}, {360, 360}},
+      // The shared edge runs through pixel centres.
+      {"tiles",
+       {rectQuad(100.25f, 100, 50.25f, 40), rectQuad(150.5f, 100, 50, 40)},
+       {90, 90},
+       {210, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SoftwareRenderer r;
+    r.beginFrame({0, 0, 0, 255});
+    for (const Quad& q : c.quads) r.drawTexturedQuad(&white, q, {255, 255, 255, 100});
+    int covered = 0, other = 0;
+    for (float y = c.probeMin.y; y < c.probeMax.y; ++y)
+      for (float x = c.probeMin.x; x < c.probeMax.x; ++x) {
+        const Rgba p = at(r, x, y);
+        if (p.r == 100)
+          ++covered;
+        else if (p.r != 0)
+          ++other;
+      }
+    EXPECT_GT(covered, 1000);
+    EXPECT_EQ(other, 0);
+  }
+}
+
+TEST(SoftwareRenderer, DrawsOffTheImageAreClippedWithoutHarm) {
+  Texture tex("w", Image(16, 16, {255, 255, 255, 255}));
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  r.drawTexturedQuad(&tex, rectQuad(-5000, -5000, 100, 100));    // wholly outside
+  r.drawTexturedQuad(&tex, rectQuad(kW + 10, kH + 10, 50, 50));  // wholly outside
+  r.drawTexturedQuad(&tex, spriteQuad({0, 0}, 1e9f, 1e9f, 1, 1, 10));
+  Quad bad = rectQuad(10, 10, 10, 10);
+  bad.pos[2] = {nan, inf};
+  r.drawTexturedQuad(&tex, bad);
+  r.drawTexturedQuad(nullptr, rectQuad(0, 0, 10, 10));
+  Texture empty("none", Image());
+  r.drawTexturedQuad(&empty, rectQuad(0, 0, 10, 10));
+  EXPECT_EQ(at(r, 384, 512), (Rgba{255, 255, 255, 255}));  // the huge one covers the screen
+
+  r.beginFrame({0, 0, 0, 255});
+  r.drawTexturedQuad(&tex, rectQuad(-50, kH - 50, 100, 100));  // straddles the top-left corner
+  EXPECT_EQ(r.frame().at(0, 0), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(r.frame().at(49, 49), (Rgba{255, 255, 255, 255}));
+  EXPECT_EQ(r.frame().at(50, 50), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(SoftwareRenderer, ClipsNestAndPopAndFillScreenIgnoresThem) {
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  r.pushClip(10, 10, 100, 100);
+  r.pushClip(50, 50, 100, 100);  // intersection: 50..110
+  r.fillRect(0, 0, kW, kH, {255, 0, 0, 255});
+  r.popClip();
+  r.fillRect(0, 0, 30, 30, {0, 255, 0, 255});  // inside the outer clip only from 10
+  r.popClip();
+  r.popClip();  // one too many is ignored
+  EXPECT_EQ(at(r, 60, 60), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(at(r, 109.5f, 109.5f), (Rgba{255, 0, 0, 255}));
+  EXPECT_EQ(at(r, 110.5f, 60), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(at(r, 40, 60), (Rgba{0, 0, 0, 255}));
+  EXPECT_EQ(at(r, 15, 15), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(at(r, 5, 5), (Rgba{0, 0, 0, 255}));
+
+  r.pushClip(0, 0, 1, 1);
+  r.fillScreen({0, 0, 0, 128});  // half way through a fade to black
+  expectNear(at(r, 60, 60), {127, 0, 0, 255});
+  expectNear(at(r, 500, 500), {0, 0, 0, 255});
+}
+
+TEST(SoftwareRenderer, TrianglesSkipBadIndicesAndTransparentFramesStayStraight) {
+  Texture tex("red", Image(2, 2, {255, 0, 0, 255}));
+  const RVertex v[3] = {{{0, 0}, {0, 0}}, {{40, 0}, {1, 0}}, {{0, 40}, {0, 1}}};
+  const std::uint16_t idx[] = {0, 1, 2, 0, 1, 7};
+  SoftwareRenderer r(64, 64);
+  r.beginFrame({0, 0, 0, 0});
+  r.drawTriangles(&tex, v, 3, idx, 6, {255, 255, 255, 128});
+  const Rgba p = r.frame().at(5, 63 - 5);
+  EXPECT_EQ(p.r, 255);
+  EXPECT_NEAR(p.a, 128, 1);
+  EXPECT_EQ(r.frame().at(50, 10).a, 0);
+}
+
+TEST(SoftwareRenderer, SavedScreenshotReadsBack) {
+  testing::TempDir dir;
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  r.fillRect(0, 0, 10, 10, {255, 128, 0, 255});
+  ASSERT_TRUE(r.savePng(dir.file("shot.png")));
+  auto img = loadImageFile(dir.file("shot.png"));
+  ASSERT_NE(img, nullptr);
+  EXPECT_EQ(img->width, kW);
+  EXPECT_EQ(img->height, kH);
+  EXPECT_EQ(img->at(5, kH - 5), (Rgba{255, 128, 0, 255}));
+  EXPECT_EQ(img->at(5, 5), (Rgba{0, 0, 0, 255}));
+}
+
+}  // namespace
+}  // namespace eng

@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/trace.h"
+#include "render/texture.h"
+#include "temp_dir.h"
+
+namespace eng {
+namespace {
+
+struct TraceLog {
+  std::vector<nlohmann::json> events;
+  TraceLog() {
+    trace::setObserver([](const nlohmann::json& ev,
+                          void* self) { static_cast<TraceLog*>(self)->events.push_back(ev); },
+                       this);
+  }
+  ~TraceLog() { trace::setObserver(nullptr, nullptr); }
+  int count(const std::string& kind, const std::string& file) const {
+    int n = 0;
+    for (const auto& ev : events) n += ev["kind"] == kind && ev.value("file", "") == file;
+    return n;
+  }
+};
+
+class TextureCacheTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::filesystem::create_directories(dir.path() / "pets");
+    ASSERT_TRUE(savePng(Image(4, 2, {0, 255, 0, 255}), dir.file("pets/cat.png")));
+    ASSERT_TRUE(savePng(Image(3, 3, {255, 0, 0, 255}), dir.file("bowl.png")));
+    std::ofstream(dir.file("broken.png")) << "not a png";
+    cache.setAssetRoot(dir.path().string());
+  }
+  testing::TempDir dir;
+  TextureCache cache;
+};
+
+TEST_F(TextureCacheTest, LoadsEachFileOnceAndAWarmCacheReadsNothing) {
+  auto cat = cache.get("pets/cat.png");
+  ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(cat->name(), "pets/cat.png");
+  EXPECT_EQ(cat->width(), 4);
+  EXPECT_EQ(cat->height(), 2);
+  EXPECT_EQ(cat->image().at(3, 1), (Rgba{0, 255, 0, 255}));
+  cache.get("bowl.png");
+  cache.get("missing.png");
+  EXPECT_EQ(cache.loadCount(), 3);
+
+  // The same names again, as a second scene build would ask for them.
+  EXPECT_EQ(cache.get("pets/cat.png"), cat);
+  cache.get("bowl.png");
+  cache.get("missing.png");
+  EXPECT_EQ(cache.loadCount(), 3);
+}
+
+TEST_F(TextureCacheTest, MissingAndUnreadablePicturesAreNullAndRecordedOnce) {
+  TraceLog log;
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(cache.get("missing.png"), nullptr);
+    EXPECT_EQ(cache.get("broken.png"), nullptr);
+  }
+  EXPECT_EQ(cache.missingNames(), (std::vector<std::string>{"missing.png", "broken.png"}));
+  EXPECT_EQ(log.count("asset-missing", "missing.png"), 1);
+  EXPECT_EQ(log.count("asset-missing", "broken.png"), 1);
+  EXPECT_FALSE(cache.contains("missing.png"));
+
+  // After a clear the name counts as new again.
+  cache.clear();
+  EXPECT_TRUE(cache.missingNames().empty());
+  EXPECT_EQ(cache.get("missing.png"), nullptr);
+  EXPECT_EQ(log.count("asset-missing", "missing.png"), 2);
+}
+
+TEST_F(TextureCacheTest, AddedImagesAreServedWithoutFilesAndSurviveARootChange) {
+  Image img(2, 1, {1, 2, 3, 255});
+  cache.addImage("generated/dot", img);
+  auto tex = cache.get("generated/dot");
+  ASSERT_NE(tex, nullptr);
+  EXPECT_EQ(tex->width(), 2);
+  EXPECT_EQ(cache.loadCount(), 0);
+
+  cache.get("bowl.png");
+  testing::TempDir other;
+  cache.setAssetRoot(other.path().string());
+  EXPECT_EQ(cache.get("generated/dot"), tex);
+  EXPECT_EQ(cache.get("bowl.png"), nullptr);  // read again from the new, empty root
+  EXPECT_EQ(cache.loadCount(), 2);
+}
+
+TEST(TextureTest, PremultipliedCopyScalesColourByAlpha) {
+  Image img(2, 1, {200, 100, 50, 128});
+  img.set(1, 0, {255, 255, 255, 0});
+  Texture tex("t", img);
+  const auto& pm = tex.premultiplied();
+  ASSERT_EQ(pm.size(), 2u);
+  EXPECT_EQ(pm[0] & 0xFF, 100u);
+  EXPECT_EQ((pm[0] >> 8) & 0xFF, 50u);
+  EXPECT_EQ((pm[0] >> 16) & 0xFF, 25u);
+  EXPECT_EQ(pm[0] >> 24, 128u);
+  EXPECT_EQ(pm[1], 0u);
+}
+
+TEST(AssetRoot, CommandLineFlagWinsInBothSpellings) {
+  const char* spaced[] = {"game", "--seed", "3", "--assets", "/data/pack"};
+  EXPECT_EQ(assetRootFromArgs(5, spaced), "/data/pack");
+  const char* joined[] = {"game", "--assets=/other"};
+  EXPECT_EQ(assetRootFromArgs(2, joined), "/other");
+  const char* none[] = {"game", "--assets"};  // no value: the default
+  EXPECT_EQ(assetRootFromArgs(2, none), defaultAssetRoot());
+}
+
+TEST(AssetRoot, DefaultIsFoundFromTheBinaryWhateverTheCurrentDirectory) {
+  const std::filesystem::path pack = std::filesystem::path(executableDir()) / "render-test-pack";
+  std::filesystem::create_directories(pack);
+  const auto cwd = std::filesystem::current_path();
+  testing::TempDir elsewhere;
+  std::filesystem::current_path(elsewhere.path());
+  const std::string found = defaultAssetRoot("render-test-pack");
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove(pack);
+  EXPECT_EQ(std::filesystem::path(found), pack);
+  EXPECT_EQ(defaultAssetRoot("no-such-pack-anywhere"), "");
+}
+
+}  // namespace
+}  // namespace eng
