@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/node.h"
+#include "render/texture.h"
 
 namespace eng {
 namespace particles {
@@ -37,7 +38,7 @@ class ParticleNode : public Node {
   void tick(float dt);
   std::string file_;
   std::unique_ptr<particles::Emitter> emitter_;
-  std::shared_ptr<class Texture> texture_;
+  std::shared_ptr<Texture> texture_;
   PositionType positionType_ = PositionType::Free;
   bool autoRemove_ = false;
 };

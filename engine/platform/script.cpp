@@ -1,0 +1,116 @@
+#include "platform/script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace eng::platform {
+namespace {
+bool number(const std::string& s, float& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  const float v = std::strtof(s.c_str(), &end);
+  if (!end || *end != '\0' || !std::isfinite(v)) return false;
+  out = v;
+  return true;
+}
+bool integer(const std::string& s, int& out) {
+  float v;
+  if (!number(s, v) || v != std::floor(v) || v < 1 || v > 1e6f) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+}  // namespace
+
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
+                                                      const std::string& fileName,
+                                                      ScriptError* error) {
+  std::vector<ScriptCommand> out;
+  std::istringstream in(text);
+  std::string raw;
+  int lineNo = 0;
+  auto fail = [&](const std::string& msg) -> std::optional<std::vector<ScriptCommand>> {
+    if (error) *error = ScriptError{fileName, lineNo, msg};
+    return std::nullopt;
+  };
+  while (std::getline(in, raw)) {
+    ++lineNo;
+    if (auto hash = raw.find('#'); hash != std::string::npos) raw.erase(hash);
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string s; words >> s;) w.push_back(s);
+    if (w.empty()) continue;
+    ScriptCommand c{};
+    c.line = lineNo;
+    const std::string& op = w[0];
+    auto args = [&](std::size_t n) { return w.size() - 1 == n; };
+    auto nums = [&](std::size_t from, std::size_t n, float* dst) {
+      for (std::size_t i = 0; i < n; ++i)
+        if (!number(w[from + i], dst[i])) return false;
+      return true;
+    };
+    float v[4] = {};
+    if (op == "wait") {
+      if (!args(1)) return fail("wait takes SECONDS");
+      if (!nums(1, 1, v) || v[0] < 0) return fail("bad number of seconds: '" + w[1] + "'");
+      c.kind = ScriptCommand::Kind::Wait;
+      c.a = v[0];
+    } else if (op == "tap" || op == "down" || op == "move" || op == "up") {
+      if (!args(2)) return fail(op + " takes X Y");
+      if (!nums(1, 2, v)) return fail("bad coordinate in '" + raw + "'");
+      c.kind = op == "tap"    ? ScriptCommand::Kind::Tap
+               : op == "down" ? ScriptCommand::Kind::Down
+               : op == "move" ? ScriptCommand::Kind::Move
+                              : ScriptCommand::Kind::Up;
+      c.a = v[0];
+      c.b = v[1];
+    } else if (op == "drag") {
+      if (!args(5)) return fail("drag takes X1 Y1 X2 Y2 STEPS");
+      if (!nums(1, 4, v)) return fail("bad coordinate in '" + raw + "'");
+      if (!integer(w[5], c.steps)) return fail("bad number of steps: '" + w[5] + "'");
+      c.kind = ScriptCommand::Kind::Drag;
+      c.a = v[0];
+      c.b = v[1];
+      c.c = v[2];
+      c.d = v[3];
+    } else if (op == "back" || op == "quit") {
+      if (!args(0)) return fail(op + " takes no arguments");
+      c.kind = op == "back" ? ScriptCommand::Kind::Back : ScriptCommand::Kind::Quit;
+    } else if (op == "shot") {
+      if (!args(1)) return fail("shot takes NAME");
+      if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos)
+        return fail("a shot name is a plain file name: '" + w[1] + "'");
+      c.kind = ScriptCommand::Kind::Shot;
+      c.text = w[1];
+    } else if (op == "tap-sprite") {
+      // Picture names may contain spaces ("Tap Button.png"): an optional last number is N.
+      if (w.size() < 2) return fail("tap-sprite takes PICTURE [N]");
+      c.kind = ScriptCommand::Kind::TapSprite;
+      c.steps = 1;
+      std::size_t last = w.size();
+      int n = 0;
+      if (w.size() > 2 && integer(w.back(), n)) {
+        c.steps = n;
+        last = w.size() - 1;
+      }
+      for (std::size_t i = 1; i < last; ++i) c.text += (i > 1 ? " " : "") + w[i];
+    } else {
+      return fail("unknown command '" + op + "'");
+    }
+    out.push_back(std::move(c));
+  }
+  return out;
+}
+
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, ScriptError* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = ScriptError{path, 0, "cannot read the script"};
+    return std::nullopt;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  return parseScript(ss.str(), path, error);
+}
+
+}  // namespace eng::platform

@@ -1,0 +1,30 @@
+#pragma once
+// Scripted sessions: one command a line, '#' starts a comment.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::platform {
+
+struct ScriptCommand {
+  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Shot, TapSprite, Quit } kind;
+  float a = 0, b = 0, c = 0, d = 0;  // seconds or coordinates
+  int steps = 0;                     // drag steps, or the N of tap-sprite
+  std::string text;                  // shot name or picture
+  int line = 0;
+};
+
+struct ScriptError {
+  std::string file;
+  int line = 0;
+  std::string message;
+  std::string describe() const { return file + ":" + std::to_string(line) + ": " + message; }
+};
+
+// Parses the whole script before anything runs; the first error stops it.
+std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
+                                                      const std::string& fileName,
+                                                      ScriptError* error);
+std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, ScriptError* error);
+
+}  // namespace eng::platform

@@ -1,0 +1,43 @@
+#pragma once
+// The command-line shell: a desktop window, or a headless run driven by a script, with
+// trace, screenshots and the artists' asset checks.
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace eng::platform {
+
+struct ShellOptions {
+  bool help = false;
+  bool headless = false;
+  std::string script;
+  std::string trace;
+  std::string shots;
+  std::string dataDir;
+  std::string assets;
+  std::optional<unsigned> seed;
+  int frameWidth = 768, frameHeight = 1024;
+  bool frameSizeGiven = false;
+  bool java = false;
+  std::string checkAssets;
+  std::string describeSkeleton;
+};
+
+// Parses the command line; false with a message for anything it does not understand.
+bool parseOptions(int argc, const char* const* argv, ShellOptions& out, std::string* error);
+std::string usage();
+
+// What the game gives the shell: its native entry point (it creates the application).
+struct GameHooks {
+  std::function<void()> nativeInit;
+  // The demo session played when no window can be opened ("" for none).
+  std::string demoScript;
+};
+
+// Runs the whole program; returns the process exit code.
+int runMain(int argc, const char* const* argv, const GameHooks& hooks);
+
+// Reads the peak resident set size of this process in kB (0 when unknown).
+long peakRssKb();
+
+}  // namespace eng::platform

@@ -1,0 +1,13 @@
+// pellmore: the desktop stand-in for the phone's glue around the game's native entry point.
+#include "app/GameApplication.h"
+#include "jni/jni_helper.h"
+#include "platform/shell.h"
+
+int main(int argc, char** argv) {
+  eng::platform::GameHooks hooks;
+  hooks.nativeInit = [] { pellmore_native_init(); };
+  hooks.demoScript = eng::jni::findNearExecutable("scripts/demo.txt");
+  const int rc = eng::platform::runMain(argc, argv, hooks);
+  g_gameApplication.reset();
+  return rc;
+}
