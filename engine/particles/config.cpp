@@ -47,7 +47,8 @@ bool readDict(const tinyxml2::XMLElement& dict, Dict& out, std::string* error) {
       return fail(error, "expected <key>, got <" + std::string(el->Name()) + ">");
     const std::string key = el->GetText() ? std::string(trim(el->GetText())) : std::string();
     const auto* valueEl = el->NextSiblingElement();
-    if (!valueEl) return fail(error, "key '" + key + "' has no value");
+    if (!valueEl || std::string_view(valueEl->Name()) == "key")
+      return fail(error, "key '" + key + "' has no value");
     el = valueEl;
     const std::string_view tag = valueEl->Name();
     const char* raw = valueEl->GetText();

@@ -109,6 +109,7 @@ TEST(ParticleConfig, BadFilesGiveAReasonAndAnEmptyEmitter) {
       {"bad number", plist("<key>speed</key><real>fast</real>"), "speed"},
       {"numeric string that is not", plist("<key>angle</key><string>up</string>"), "angle"},
       {"key without a value", plist("<key>angle</key>"), "angle"},
+      {"key followed by a key", plist("<key>angle</key><key>speed</key><real>1</real>"), "angle"},
       {"value without a key", plist("<real>3</real>"), "key"},
       {"unknown mode", plist("<key>emitterType</key><integer>2</integer>"), "emitterType"},
   };
