@@ -1,0 +1,135 @@
+#include "jni/desktop_side.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/trace.h"
+#include "core/view.h"
+#include "jni/host_backend.h"
+#include "jni/java_classes.h"
+
+namespace eng::jni {
+namespace desktop {
+namespace {
+std::string g_dataDir;
+OverlayHandler g_overlay;
+// Frame steps of 1/60 s add up to a hair under whole seconds.
+constexpr double kTimeTolerance = 1e-6;
+}  // namespace
+
+int bannerPixelHeight(int frameHeightPixels) {
+  return kBannerPixelsPer1024 * frameHeightPixels / 1024;
+}
+
+int bannerPixelHeight() { return bannerPixelHeight(static_cast<int>(frameSize().height)); }
+
+bool bannerLoaded(double requestedAt, double now) {
+  return now - requestedAt >= kBannerLoadSeconds - kTimeTolerance;
+}
+
+void setDataDir(const std::string& dir) { g_dataDir = dir; }
+const std::string& dataDir() { return g_dataDir; }
+
+void setOverlayHandler(OverlayHandler handler) { g_overlay = std::move(handler); }
+
+void showOverlay(const std::string& kind) {
+  if (g_overlay) g_overlay(kind);
+}
+
+Sim& defaultSim() {
+  static Sim* sim = new Sim;
+  return *sim;
+}
+
+}  // namespace desktop
+
+namespace {
+
+Value none() { return {}; }
+
+void requestBanner(std::optional<double>& since) {
+  if (!since) since = simTime();
+}
+
+bool loaded(const std::optional<double>& since) {
+  return since && desktop::bannerLoaded(*since, simTime());
+}
+
+void appendEvent(desktop::Sim& sim, const std::string& name) {
+  sim.events.push_back(name);
+  const std::string& dir = desktop::dataDir();
+  if (dir.empty()) return;
+  std::ofstream out(std::filesystem::path(dir) / desktop::kAnalyticsLog, std::ios::app);
+  out << name << '\n';
+}
+
+HostMethod overlay(const char* kind) {
+  return [kind](const Args&) {
+    desktop::showOverlay(kind);
+    return none();
+  };
+}
+
+HostMethod nothing() {
+  return [](const Args&) { return none(); };
+}
+
+}  // namespace
+
+void registerDefaults(HostBackend& b, desktop::Sim& sim) {
+  using namespace classes;
+  desktop::Sim* s = &sim;
+
+  // The SDK's bridge. The desktop has one banner slot, so top and bottom share it.
+  b.define(kAdsBridge, "bannerAdTop", "()V", [s](const Args&) {
+    requestBanner(s->bannerRequestedAt);
+    return none();
+  });
+  b.define(kAdsBridge, "bannerAdBottom", "()V", [s](const Args&) {
+    requestBanner(s->bannerRequestedAt);
+    return none();
+  });
+  b.define(kAdsBridge, "hideBanner", "()V", [s](const Args&) {
+    s->bannerRequestedAt.reset();
+    return none();
+  });
+  b.define(kAdsBridge, "bannerHeight", "()Ljava/lang/String;", [s](const Args&) -> Value {
+    return std::to_string(loaded(s->bannerRequestedAt) ? desktop::bannerPixelHeight() : 0);
+  });
+  b.define(kAdsBridge, "showRectangleBanner", "(I)V", overlay(desktop::kRectangleBanner));
+  b.define(kAdsBridge, "rectangleBannerHide", "()V", overlay(desktop::kRectangleBannerHide));
+  b.define(kAdsBridge, "interstitialAd", "()V", overlay(desktop::kInterstitial));
+  b.define(kAdsBridge, "moreApps", "()V", overlay(desktop::kMoreApps));
+  b.define(kAdsBridge, "ShowAlertAD", "()V", nothing());
+  b.define(kAdsBridge, "isAlertLoaded", "()Ljava/lang/String;",
+           [](const Args&) -> Value { return std::string("NO"); });
+  b.define(kAdsBridge, "IconAdShow", "()V", nothing());
+  b.define(kAdsBridge, "isIconLoaded", "()Ljava/lang/String;",
+           [](const Args&) -> Value { return std::string("NO"); });
+  b.define(kAdsBridge, "showIconAd", "(IIII)V", nothing());
+
+  b.define(kActivity, "firebase_event", "(Ljava/lang/String;)V", [s](const Args& args) {
+    appendEvent(*s, std::get<std::string>(args.at(0)));
+    return none();
+  });
+
+  b.define(kAdmobManager, "ShowInterstitialAd", "()V", overlay(desktop::kInterstitial));
+  b.define(kAdmobManager, "ShowRewardedVideo", "()V", overlay(desktop::kRewardedVideo));
+  b.define(kAdmobManager, "ShowRewardedInterstitial", "()V",
+           overlay(desktop::kRewardedInterstitial));
+  b.define(kAdmobManager, "GetBannerHeight", "()I", [s](const Args&) -> Value {
+    return loaded(s->admobBannerRequestedAt) ? desktop::bannerPixelHeight() : 0;
+  });
+  b.define(kAdmobManager, "HideBannerAd", "()V", [s](const Args&) {
+    s->admobBannerRequestedAt.reset();
+    return none();
+  });
+  b.define(kAdmobManager, "ShowBannerAd", "()V", [s](const Args&) {
+    requestBanner(s->admobBannerRequestedAt);
+    return none();
+  });
+  b.define(kAdmobManager, "HideRectBannerAd", "()V", overlay(desktop::kRectangleBannerHide));
+  b.define(kAdmobManager, "ShowRectBannerAd", "()V", overlay(desktop::kRectangleBanner));
+}
+
+}  // namespace eng::jni

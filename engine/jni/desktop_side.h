@@ -1,0 +1,67 @@
+#pragma once
+// What the app's Java side does on the desktop. The Java classes under java/src do the same
+// when the JVM backend runs; the host backend gets these C++ stand-ins, so both act alike:
+//  - banners: bannerHeight reports "0" until kBannerLoadSeconds of simulated time after a banner
+//    was asked for (and not hidden since), then bannerPixelHeight(); asking again while one is
+//    up keeps the first request time. The AdMob manager's banner works the same on its own.
+//  - interstitials, rewarded videos, the rectangle banner and the more-apps page go to the
+//    overlay handler, which the desktop shell draws; with none set they are only traced.
+//  - analytics events are kept in memory and, with a data directory set, appended one per line
+//    to <data dir>/analytics.log.
+//  - the cross-promotion alert and icon ads never load on the desktop ("NO").
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace eng::jni {
+
+class HostBackend;
+
+namespace desktop {
+
+inline constexpr double kBannerLoadSeconds = 2.0;
+// 90 px on a 1024 px high frame, scaled with the frame height (truncated).
+inline constexpr int kBannerPixelsPer1024 = 90;
+int bannerPixelHeight(int frameHeightPixels);
+// For the current eng::frameSize().
+int bannerPixelHeight();
+// Loaded once the request is kBannerLoadSeconds old; a tolerance absorbs frame-step sums.
+bool bannerLoaded(double requestedAt, double now);
+
+inline constexpr const char* kAnalyticsLog = "analytics.log";
+// "" (the default) keeps events in memory only.
+void setDataDir(const std::string& dir);
+const std::string& dataDir();
+
+// Overlay kinds handed to the shell.
+inline constexpr const char* kInterstitial = "interstitial";
+inline constexpr const char* kRewardedVideo = "rewarded_video";
+inline constexpr const char* kRewardedInterstitial = "rewarded_interstitial";
+inline constexpr const char* kRectangleBanner = "rectangle_banner";
+inline constexpr const char* kRectangleBannerHide = "rectangle_banner_hide";
+inline constexpr const char* kMoreApps = "more_apps";
+
+using OverlayHandler = std::function<void(const std::string& kind)>;
+// The desktop shell shows the overlay (an interstitial or video also sends the app to the
+// background until it is closed). Empty: overlays are dropped.
+void setOverlayHandler(OverlayHandler handler);
+void showOverlay(const std::string& kind);
+
+// State of the C++ stand-ins; one per set of registered methods.
+struct Sim {
+  std::optional<double> bannerRequestedAt;       // the SDK bridge's banner
+  std::optional<double> admobBannerRequestedAt;  // the AdMob manager's banner
+  std::vector<std::string> events;               // analytics events, in order
+};
+
+// The process default, used by hostBackend().
+Sim& defaultSim();
+
+}  // namespace desktop
+
+// Installs every method of the bridge, AdMob manager and activity classes on `backend`, backed
+// by `sim`, which must outlive their use.
+void registerDefaults(HostBackend& backend, desktop::Sim& sim);
+
+}  // namespace eng::jni

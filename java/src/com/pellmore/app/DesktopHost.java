@@ -1,0 +1,122 @@
+package com.pellmore.app;
+
+import java.io.File;
+import java.io.FileOutputStream;
+import java.io.IOException;
+import java.io.OutputStreamWriter;
+import java.io.Writer;
+import java.nio.charset.StandardCharsets;
+import java.util.ArrayList;
+import java.util.List;
+
+/**
+ * The desktop's stand-in for the phone around the Java side. The native side calls {@link #sync}
+ * before every call with its simulated time and frame height, so banner loading follows the
+ * game's clock and runs the same in every session (the wall clock would not), and it collects
+ * the overlays asked for through {@link #takeOverlays} after every call.
+ */
+public final class DesktopHost {
+  static final double BANNER_LOAD_SECONDS = 2.0;
+  static final int BANNER_PIXELS_PER_1024 = 90;
+  static final String ANALYTICS_LOG = "analytics.log";
+  // Frame steps of 1/60 s add up to a hair under whole seconds.
+  private static final double TIME_TOLERANCE = 1e-6;
+
+  private static double now;
+  private static int frameHeight = 1024;
+  private static String dataDir = "";
+  private static final StringBuilder overlays = new StringBuilder();
+  private static final List<String> events = new ArrayList<>();
+
+  /** The SDK bridge's banner (one slot for top and bottom). */
+  public static final Banner SDK_BANNER = new Banner();
+  /** The AdMob manager's own banner. */
+  public static final Banner ADMOB_BANNER = new Banner();
+
+  // Overlay kinds for the desktop shell.
+  public static final String INTERSTITIAL = "interstitial";
+  public static final String REWARDED_VIDEO = "rewarded_video";
+  public static final String REWARDED_INTERSTITIAL = "rewarded_interstitial";
+  public static final String RECTANGLE_BANNER = "rectangle_banner";
+  public static final String RECTANGLE_BANNER_HIDE = "rectangle_banner_hide";
+  public static final String MORE_APPS = "more_apps";
+
+  private DesktopHost() {}
+
+  public static void sync(double simTime, int frameHeightPixels) {
+    now = simTime;
+    frameHeight = frameHeightPixels;
+  }
+
+  /** "" keeps analytics events in memory only. */
+  public static void setDataDir(String dir) {
+    dataDir = dir == null ? "" : dir;
+  }
+
+  /** Overlay kinds asked for since the last call, one per line. */
+  public static String takeOverlays() {
+    String out = overlays.toString();
+    overlays.setLength(0);
+    return out;
+  }
+
+  /** Analytics events so far, one per line. */
+  public static String events() {
+    return String.join("\n", events);
+  }
+
+  /** Back to a fresh start (tests share one VM). */
+  public static void reset() {
+    now = 0;
+    frameHeight = 1024;
+    dataDir = "";
+    overlays.setLength(0);
+    events.clear();
+    SDK_BANNER.hide();
+    ADMOB_BANNER.hide();
+  }
+
+  public static void overlay(String kind) {
+    overlays.append(kind).append('\n');
+  }
+
+  public static void logEvent(String name) {
+    events.add(name);
+    if (dataDir.isEmpty()) return;
+    File log = new File(dataDir, ANALYTICS_LOG);
+    try (Writer out =
+        new OutputStreamWriter(new FileOutputStream(log, true), StandardCharsets.UTF_8)) {
+      out.write(name);
+      out.write('\n');
+    } catch (IOException e) {
+      // Analytics never stop the game.
+    }
+  }
+
+  static int bannerPixelHeight() {
+    return BANNER_PIXELS_PER_1024 * frameHeight / 1024;
+  }
+
+  /** A banner that counts as loaded a while after it was asked for. */
+  public static final class Banner {
+    private boolean requested;
+    private double requestedAt;
+
+    /** Asking again while one is up keeps the first request time. */
+    public void request() {
+      if (requested) return;
+      requested = true;
+      requestedAt = now;
+    }
+
+    public void hide() {
+      requested = false;
+    }
+
+    /** Height in pixels, 0 until loaded. */
+    public int height() {
+      boolean loaded = requested && now - requestedAt >= BANNER_LOAD_SECONDS - TIME_TOLERANCE;
+      return loaded ? bannerPixelHeight() : 0;
+    }
+  }
+}
