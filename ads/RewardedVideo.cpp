@@ -1,8 +1,0 @@
-#include "ads/RewardedVideo.h"
-
-#include "ads/AdmobManager.h"
-
-void GrantRewardedItem(const std::function<void()>& grant) {
-  AdmobManager::ShowRewardedVideo();
-  if (grant) grant();
-}
