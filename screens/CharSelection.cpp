@@ -1,0 +1,92 @@
+#include "screens/CharSelection.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "audio/audio_engine.h"
+#include "core/director.h"
+#include "screens/LevelScreen.h"
+#include "screens/MainScreen.h"
+#include "toolkit/GeneratorClass2.h"
+
+using namespace eng;
+
+namespace {
+std::string fmt(const char* pattern, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, i);
+  return buf;
+}
+
+ActionPtr swayForever() {
+  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
+                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
+}
+
+constexpr Vec2 kCharacterPos[] = {{582, 485}, {199, 485}};
+constexpr Vec2 kNamePlatePos[] = {{586, 132}, {193, 132}};
+}  // namespace
+
+bool CharSelection::init() {
+  if (!initFrame()) return false;
+
+  background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_CS_BG.png", {384, 512});
+  stick_ = Gen.GetSprite(this, 1.f, "QRVN_031020_CS_Stick.png", {384, 512});
+  caption_ = Gen.GetSprite(this, 1.f, "QRVN_031020_CS_CSText.png", {389, 907});
+
+  for (int i = 0; i < kCharacters; ++i) {
+    characters_[i] =
+        Gen.GetSprite(this, 1.f, fmt("QRVN_031020_CS_Char%d.png", i + 1), kCharacterPos[i]);
+    characters_[i]->runAction(swayForever());
+  }
+  for (int i = 0; i < kCharacters; ++i)
+    namePlates_[i] =
+        Gen.GetSprite(this, 1.f, fmt("QRVN_031020_CS_Char%dName.png", i + 1), kNamePlatePos[i]);
+
+  home_ = addTopBarButton("UI_Home.png", 60);
+  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
+  startMoreGamesIdle(moreGames_);
+
+  requestSetTouch(0.5f);
+  return true;
+}
+
+void CharSelection::SetTouch(float dt) {
+  ScreenFrame::SetTouch(dt);
+  for (Sprite* c : characters_) c->setOpacity(Opacity::Armed);
+}
+
+bool CharSelection::onTouchBegan(Touch* touch, Event*) {
+  const Vec2 p = touchPoint(touch);
+
+  if (hitWith(moreGames_, p, Opacity::Idle)) {
+    pressMoreGames(moreGames_);
+  } else if (hitWith(home_, p, Opacity::Idle)) {
+    audio().pauseAllEffects();
+    playEffect("Other button.mp3");
+    home_->setOpacity(Opacity::Armed);
+    home_->runAction(pressAnimation());
+    Director::get().replaceScene(MainScreen::createScene(), 0.5f);
+  } else {
+    for (int i = 0; i < kCharacters; ++i) {
+      // The name plate counts as part of its character.
+      const bool onCharacter = hit(characters_[i], p) || hit(namePlates_[i], p);
+      if (!onCharacter || characters_[i]->getOpacity() != Opacity::Armed || busy) continue;
+      playEffect("Tap Button.mp3");
+      characters_[i]->runAction(pressAnimation());
+      namePlates_[i]->runAction(pressAnimation());
+      CHARNO = i + 1;
+      for (Sprite* c : characters_) c->setOpacity(Opacity::Pressed);
+      busy = true;
+      Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
+      break;
+    }
+  }
+  return true;
+}
+
+void CharSelection::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != kKeyBack) return;
+  Director::get().replaceScene(MainScreen::createScene(), 1.f);
+}

@@ -1,0 +1,120 @@
+#include "screens/LevelScreen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "ads/Vellora.h"
+#include "app/Globals.h"
+#include "audio/audio_engine.h"
+#include "core/director.h"
+#include "screens/CharSelection.h"
+#include "screens/MainScreen.h"
+#include "screens/MiniLvlScreen.h"
+#include "toolkit/GeneratorClass2.h"
+
+using namespace eng;
+
+namespace {
+std::string fmt(const char* pattern, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, i);
+  return buf;
+}
+
+ActionPtr swayForever() {
+  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
+                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
+}
+
+struct TileLayout {
+  Vec2 start;
+  Vec2 entry;  // moved by this over 0.5 s to its place
+};
+constexpr TileLayout kTileLayout[LevelScreen::kTiles] = {
+    {{210, 1656}, {0, -800}}, {{561, 1656}, {0, -800}}, {{-360, 478}, {500, 0}},
+    {{1421, 478}, {-800, 0}}, {{210, -369}, {0, 500}},  {{561, -349}, {0, 500}},
+};
+constexpr int kMiniGameTile = 5;
+}  // namespace
+
+bool LevelScreen::init() {
+  // Every visit to the hub starts the house and the mini-games afresh.
+  COLORGAME = 1;
+  ItemPurchase = false;
+  RSCENENO = 0;
+  Mini1NO = 1;
+  LevelV = 1;
+
+  if (!initFrame()) return false;
+
+  background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_LVL_BG.png", {384, 512});
+  foreground_ = Gen.GetSprite(this, 1.f, "QRVN_031020_LVL_BGF.png", {384, 512});
+
+  for (int i = 0; i < kTiles; ++i) {
+    Sprite* box = Gen.GetSprite(this, 1.f, "QRVN_031020_LVL_Box.png", kTileLayout[i].start);
+    const float drop = i + 1 == 6 ? 15.f : 30.f;
+    labels_[i] = Gen.GetSprite(box, 1.f, fmt("QRVN_031020_LVL_Lvl%d.png", i + 1),
+                               Gen.GetCenter(box) - Vec2{0, drop});
+    box->runAction(seq(easeBackOut(moveBy(0.5f, kTileLayout[i].entry)), swayForever()));
+    tiles_[i] = box;
+  }
+
+  home_ = addTopBarButton("UI_Home.png", 60);
+  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
+  startMoreGamesIdle(moreGames_);
+
+  requestSetTouch(0.5f);
+  return true;
+}
+
+void LevelScreen::SetTouch(float dt) {
+  ScreenFrame::SetTouch(dt);
+  for (Sprite* t : tiles_) t->setOpacity(Opacity::Armed);
+}
+
+bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
+  const Vec2 p = touchPoint(touch);
+
+  if (hitWith(moreGames_, p, Opacity::Idle)) {
+    pressMoreGames(moreGames_);
+  } else if (hitWith(home_, p, Opacity::Idle)) {
+    audio().pauseAllEffects();
+    playEffect("Other button.mp3");
+    home_->setOpacity(Opacity::Armed);
+    home_->runAction(pressAnimation());
+    Director::get().replaceScene(MainScreen::createScene(), 0.5f);
+  } else {
+    for (int i = 0; i < kTiles; ++i) {
+      if (busy || !hitWith(tiles_[i], p, Opacity::Armed)) continue;
+      const int number = i + 1;
+      playEffect("Tap Button.mp3");
+      tiles_[i]->runAction(pressAnimation());
+      busy = true;
+      for (Sprite* t : tiles_) t->setOpacity(Opacity::Pressed);
+      playEffect(fmt("QRVN_031020_LVL_Lvl%dSFX.mp3", number).c_str());
+      LEVELNO = number;
+      chosen_ = number;
+      background_->runAction(
+          seq(delayTime(0.19f), callFunc([] { Vellora::showInterstitialAds(); })));
+      requestReplaceScean(0.2f);
+      break;
+    }
+  }
+  return true;
+}
+
+void LevelScreen::ReplaceScean(float) {
+  switch (LEVELNO) {
+    case kMiniGameTile:
+      Director::get().replaceScene(MiniLvlScreen::createScene(), 0.f);
+      break;
+    default:
+      // The other activities open from here once they are built.
+      break;
+  }
+}
+
+void LevelScreen::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != kKeyBack) return;
+  Director::get().replaceScene(CharSelection::createScene(), 1.f);
+}

@@ -1,0 +1,92 @@
+#include "screens/MiniLvlScreen.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/Globals.h"
+#include "audio/audio_engine.h"
+#include "core/director.h"
+#include "screens/LevelScreen.h"
+#include "toolkit/GeneratorClass2.h"
+
+using namespace eng;
+
+namespace {
+std::string fmt(const char* pattern, int i) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, pattern, i);
+  return buf;
+}
+
+ActionPtr swayForever() {
+  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
+                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
+}
+
+constexpr Vec2 kBoxPos[MiniLvlScreen::kBoxes] = {{192, 655}, {566, 655}, {192, 243}, {566, 243}};
+}  // namespace
+
+bool MiniLvlScreen::init() {
+  if (!initFrame()) return false;
+
+  // Every pass through the chooser starts the mini-games from their first level.
+  COLORGAME = 1;
+  Mini1NO = 1;
+  ProV = 0;
+  LevelV = 1;
+
+  floor_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Mini_Foor1.png", {384, 512});
+  background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MiniLvl_BG.png", {384, 512});
+  for (int i = 0; i < kBoxes; ++i) {
+    boxes_[i] = Gen.GetSprite(this, 1.f, fmt("QRVN_031020_MiniLvl_Lvl%d.png", i + 1), kBoxPos[i]);
+    boxes_[i]->runAction(swayForever());
+  }
+  title_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MiniLvl_Title.png", {377, 960});
+
+  level_ = addTopBarButton("UI_Level.png", 60);
+  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
+  startMoreGamesIdle(moreGames_);
+
+  requestSetTouch(0.2f);
+  return true;
+}
+
+void MiniLvlScreen::SetTouch(float dt) {
+  ScreenFrame::SetTouch(dt);
+  for (Sprite* b : boxes_) b->setOpacity(Opacity::Armed);
+}
+
+bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
+  const Vec2 p = touchPoint(touch);
+
+  if (hitWith(moreGames_, p, Opacity::Idle)) {
+    pressMoreGames(moreGames_);
+  } else if (hitWith(level_, p, Opacity::Idle)) {
+    audio().pauseAllEffects();
+    playEffect("Other button.mp3");
+    level_->setOpacity(Opacity::Armed);
+    level_->runAction(pressAnimation());
+    Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
+  } else {
+    for (int i = 0; i < kBoxes; ++i) {
+      if (busy || !hitWith(boxes_[i], p, Opacity::Armed)) continue;
+      playEffect("Tap Button.mp3");
+      boxes_[i]->runAction(pressAnimation());
+      busy = true;
+      for (Sprite* b : boxes_) b->setOpacity(Opacity::Pressed);
+      LEVEL = i + 1;
+      requestReplaceScean(0.2f);
+      break;
+    }
+  }
+  return true;
+}
+
+void MiniLvlScreen::ReplaceScean(float) {
+  // No mini-game is built yet: the chooser stays as it is until they are.
+}
+
+void MiniLvlScreen::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != kKeyBack) return;
+  Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
+}

@@ -1,0 +1,36 @@
+#include "ads/RewardedVideo.h"
+#include "jni/host_backend.h"
+#include "jni/java_classes.h"
+#include "navigation_fixture.h"
+
+namespace {
+
+class RewardedVideoTest : public NavigationTest, public ::testing::WithParamInterface<bool> {
+ protected:
+  void TearDown() override {
+    eng::jni::registerDefaults(eng::jni::hostBackend(), eng::jni::desktop::defaultSim());
+    NavigationTest::TearDown();
+  }
+};
+
+// With the Java side answering, or without the method at all: the item is granted either way,
+// at once, after the video was asked for.
+TEST_P(RewardedVideoTest, ItemIsGrantedAtOnceWhateverTheVideoDoes) {
+  const bool javaHasTheMethod = GetParam();
+  if (!javaHasTheMethod)
+    eng::jni::hostBackend().remove(eng::jni::classes::kAdmobManager, "ShowRewardedVideo", "()V");
+
+  int grants = 0;
+  std::size_t videosAskedAtGrant = 99;
+  GrantRewardedItem([&] {
+    ++grants;
+    videosAskedAtGrant = javaCalls("ShowRewardedVideo").size();
+  });
+
+  EXPECT_EQ(grants, 1);
+  EXPECT_EQ(videosAskedAtGrant, javaHasTheMethod ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(JavaSide, RewardedVideoTest, ::testing::Values(true, false));
+
+}  // namespace
