@@ -1,256 +1,24 @@
 #include "render/software_renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
+#include <optional>
+#include <thread>
 #include <utility>
+#include <vector>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "render/band_pool.h"
+#include "render/span_kernels.h"
 #include "render/texture.h"
 
 namespace eng {
 namespace {
+using namespace raster;
 
-// x * f / 255, rounded, for bytes.
-inline std::uint32_t mul8(std::uint32_t x, std::uint32_t f) {
-  const std::uint32_t t = x * f + 128;
-  return (t + (t >> 8)) >> 8;
-}
+constexpr int kBandRows = 16;
 
-// All four bytes of c times f / 255, two bytes per multiply.
-inline std::uint32_t scale4(std::uint32_t c, std::uint32_t f) {
-  std::uint32_t rb = (c & 0x00FF00FFu) * f + 0x00800080u;
-  rb = ((rb + ((rb >> 8) & 0x00FF00FFu)) >> 8) & 0x00FF00FFu;
-  std::uint32_t ag = ((c >> 8) & 0x00FF00FFu) * f + 0x00800080u;
-  ag = (ag + ((ag >> 8) & 0x00FF00FFu)) & 0xFF00FF00u;
-  return rb | ag;
-}
-
-// Bytewise a + b, saturating at 255.
-inline std::uint32_t addSat4(std::uint32_t a, std::uint32_t b) {
-  std::uint32_t rb = (a & 0x00FF00FFu) + (b & 0x00FF00FFu);
-  rb = (rb | ((rb >> 8) & 0x00010001u) * 0xFFu) & 0x00FF00FFu;
-  std::uint32_t ag = ((a >> 8) & 0x00FF00FFu) + ((b >> 8) & 0x00FF00FFu);
-  ag = (ag | ((ag >> 8) & 0x00010001u) * 0xFFu) & 0x00FF00FFu;
-  return rb | (ag << 8);
-}
-
-inline std::uint32_t premultiply(Rgba c) {
-  return mul8(c.r, c.a) | mul8(c.g, c.a) << 8 | mul8(c.b, c.a) << 16 |
-         static_cast<std::uint32_t>(c.a) << 24;
-}
-
-enum class Mod { None, Alpha, Tint };
-
-struct Paint {
-  const std::uint32_t* texels = nullptr;
-  int tw = 0, th = 0;
-  std::uint32_t flat = 0;  // premultiplied colour of an untextured fill
-  // Per-channel multipliers of a premultiplied texel: colour times opacity, and opacity.
-  std::uint32_t mr = 255, mg = 255, mb = 255, ma = 255;
-};
-
-template <Mod M>
-inline std::uint32_t modulate(std::uint32_t s, const Paint& p) {
-  if constexpr (M == Mod::None) {
-    return s;
-  } else if constexpr (M == Mod::Alpha) {
-    return scale4(s, p.ma);
-  } else {
-    return mul8(s & 0xFF, p.mr) | mul8((s >> 8) & 0xFF, p.mg) << 8 |
-           mul8((s >> 16) & 0xFF, p.mb) << 16 | mul8(s >> 24, p.ma) << 24;
-  }
-}
-
-template <BlendMode B>
-inline void blendPixel(std::uint32_t& d, std::uint32_t s) {
-  if constexpr (B == BlendMode::Normal) {
-    const std::uint32_t a = s >> 24;
-    if (a == 255)
-      d = s;
-    else if (s != 0)
-      d = s + scale4(d, 255 - a);
-  } else {
-    if (s != 0) d = addSat4(d, s);
-  }
-}
-
-#if defined(__SSE2__)
-// Four pixels at a time, two per register once widened to 16-bit channels.
-inline __m128i div255x8(__m128i t) {  // t = a * b + 128 in each 16-bit lane
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
-}
-inline __m128i mulx8(__m128i a, __m128i b) {
-  return div255x8(_mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128)));
-}
-inline __m128i overx8(__m128i d, __m128i s) {  // premultiplied source over destination
-  const __m128i a = _mm_shufflehi_epi16(_mm_shufflelo_epi16(s, 0xFF), 0xFF);
-  return _mm_add_epi16(s, mulx8(d, _mm_sub_epi16(_mm_set1_epi16(255), a)));
-}
-inline bool allOpaque(__m128i s) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_or_si128(s, _mm_set1_epi32(0x00FFFFFF)),
-                                          _mm_set1_epi32(-1))) == 0xFFFF;
-}
-inline bool allClear(__m128i s) {
-  return _mm_movemask_epi8(_mm_cmpeq_epi32(s, _mm_setzero_si128())) == 0xFFFF;
-}
-
-template <Mod M>
-inline __m128i multipliers(const Paint& p) {
-  if constexpr (M == Mod::Tint) {
-    const auto r = static_cast<short>(p.mr), g = static_cast<short>(p.mg),
-               b = static_cast<short>(p.mb), a = static_cast<short>(p.ma);
-    return _mm_setr_epi16(r, g, b, a, r, g, b, a);
-  } else {
-    return _mm_set1_epi16(static_cast<short>(p.ma));
-  }
-}
-
-template <Mod M, BlendMode B>
-inline void blend4(std::uint32_t* dst, __m128i s, __m128i mul) {
-  const __m128i zero = _mm_setzero_si128();
-  if (allClear(s)) return;
-  if constexpr (M == Mod::None && B == BlendMode::Normal) {
-    if (allOpaque(s)) {
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), s);
-      return;
-    }
-  }
-  __m128i slo = _mm_unpacklo_epi8(s, zero), shi = _mm_unpackhi_epi8(s, zero);
-  if constexpr (M != Mod::None) {
-    slo = mulx8(slo, mul);
-    shi = mulx8(shi, mul);
-  }
-  const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dst));
-  __m128i out;
-  if constexpr (B == BlendMode::Normal) {
-    out = _mm_packus_epi16(overx8(_mm_unpacklo_epi8(d, zero), slo),
-                           overx8(_mm_unpackhi_epi8(d, zero), shi));
-  } else {
-    out = _mm_adds_epu8(d, _mm_packus_epi16(slo, shi));
-  }
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), out);
-}
-
-// Runs while four pixels fit; returns the first pixel left for the scalar loop.
-template <Mod M, BlendMode B>
-int spanTextured4(std::uint32_t* __restrict row, int x, int x1, std::int32_t u, std::int32_t v,
-                  std::int32_t du, std::int32_t dv, const Paint& p) {
-  const std::uint32_t* __restrict tex = p.texels;
-  const short stride = static_cast<short>(p.tw);
-  const short wMax = static_cast<short>(p.tw - 1), hMax = static_cast<short>(p.th - 1);
-  const __m128i limits = _mm_setr_epi16(wMax, wMax, wMax, wMax, hMax, hMax, hMax, hMax);
-  const __m128i rowStep = _mm_setr_epi16(1, stride, 1, stride, 1, stride, 1, stride);
-  const __m128i mul = multipliers<M>(p);
-  __m128i U = _mm_setr_epi32(u, u + du, u + 2 * du, u + 3 * du);
-  __m128i V = _mm_setr_epi32(v, v + dv, v + 2 * dv, v + 3 * dv);
-  const __m128i dU = _mm_set1_epi32(4 * du), dV = _mm_set1_epi32(4 * dv);
-  alignas(16) std::int32_t idx[4];
-  for (; x + 4 <= x1; x += 4) {
-    // Texel x of the four pixels then their y, clamped to the picture, then row * stride + x.
-    __m128i c = _mm_packs_epi32(_mm_srai_epi32(U, 16), _mm_srai_epi32(V, 16));
-    c = _mm_min_epi16(_mm_max_epi16(c, _mm_setzero_si128()), limits);
-    _mm_store_si128(reinterpret_cast<__m128i*>(idx),
-                    _mm_madd_epi16(_mm_unpacklo_epi16(c, _mm_unpackhi_epi64(c, c)), rowStep));
-    const __m128i s = _mm_setr_epi32(static_cast<int>(tex[idx[0]]), static_cast<int>(tex[idx[1]]),
-                                     static_cast<int>(tex[idx[2]]), static_cast<int>(tex[idx[3]]));
-    blend4<M, B>(row + x, s, mul);
-    U = _mm_add_epi32(U, dU);
-    V = _mm_add_epi32(V, dV);
-  }
-  return x;
-}
-
-template <BlendMode B>
-int spanFlat4(std::uint32_t* __restrict row, int x, int x1, std::uint32_t s) {
-  const __m128i s4 = _mm_set1_epi32(static_cast<int>(s));
-  for (; x + 4 <= x1; x += 4) blend4<Mod::None, B>(row + x, s4, s4);
-  return x;
-}
-
-// The vector loop keeps texel positions in 32 bits and picture sizes in 16.
-inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
-  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
-  const std::int64_t end = u + du * n;
-  return u > -kLimit && u < kLimit && end > -kLimit && end < kLimit && du > -(kLimit >> 2) &&
-         du < (kLimit >> 2);
-}
-#endif
-
-// Texel coordinates in 16.16 fixed point, stepped along the row.
-using SpanFn = void (*)(std::uint32_t* row, int x0, int x1, std::int64_t u, std::int64_t v,
-                        std::int64_t du, std::int64_t dv, const Paint& p);
-
-template <Mod M, BlendMode B>
-void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u, std::int64_t v,
-                  std::int64_t du, std::int64_t dv, const Paint& p) {
-  int x = x0;
-#if defined(__SSE2__)
-  if (x1 - x0 >= 4 && p.tw < 32768 && p.th < 32768 && vectorFits(u, du, x1 - x0) &&
-      vectorFits(v, dv, x1 - x0)) {
-    x = spanTextured4<M, B>(row, x0, x1, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v),
-                            static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv), p);
-    u += du * (x - x0);
-    v += dv * (x - x0);
-  }
-#endif
-  const std::uint32_t* __restrict tex = p.texels;
-  const std::int64_t wMax = p.tw - 1, hMax = p.th - 1, stride = p.tw;
-  for (; x < x1; ++x, u += du, v += dv) {
-    const std::int64_t tx = std::clamp<std::int64_t>(u >> 16, 0, wMax);
-    const std::int64_t ty = std::clamp<std::int64_t>(v >> 16, 0, hMax);
-    blendPixel<B>(row[x], modulate<M>(tex[ty * stride + tx], p));
-  }
-}
-
-template <BlendMode B>
-void spanFlat(std::uint32_t* __restrict row, int x0, int x1, std::int64_t, std::int64_t,
-              std::int64_t, std::int64_t, const Paint& p) {
-  const std::uint32_t s = p.flat;
-  if (B == BlendMode::Normal && (s >> 24) == 255) {
-    std::fill(row + x0, row + x1, s);
-    return;
-  }
-  int x = x0;
-#if defined(__SSE2__)
-  x = spanFlat4<B>(row, x0, x1, s);
-#endif
-  for (; x < x1; ++x) blendPixel<B>(row[x], s);
-}
-
-// Chooses the span loop once per draw and fills in the multipliers; nullptr: nothing shows.
-SpanFn prepare(const Texture* tex, Rgba color, BlendMode blend, Paint& p) {
-  if (color.a == 0) return nullptr;
-  const bool add = blend == BlendMode::Additive;
-  if (!tex) {
-    p.flat = premultiply(color);
-    return add ? spanFlat<BlendMode::Additive> : spanFlat<BlendMode::Normal>;
-  }
-  if (tex->empty()) return nullptr;
-  p.texels = tex->premultiplied().data();
-  p.tw = tex->width();
-  p.th = tex->height();
-  p.ma = color.a;
-  if (color.r == 255 && color.g == 255 && color.b == 255) {
-    if (color.a == 255)
-      return add ? spanTextured<Mod::None, BlendMode::Additive>
-                 : spanTextured<Mod::None, BlendMode::Normal>;
-    return add ? spanTextured<Mod::Alpha, BlendMode::Additive>
-               : spanTextured<Mod::Alpha, BlendMode::Normal>;
-  }
-  p.mr = mul8(color.r, color.a);
-  p.mg = mul8(color.g, color.a);
-  p.mb = mul8(color.b, color.a);
-  return add ? spanTextured<Mod::Tint, BlendMode::Additive>
-             : spanTextured<Mod::Tint, BlendMode::Normal>;
-}
-
-// Frame pixels (y down) and texel units.
-struct TriIn {
-  float x[3], y[3], u[3], v[3];
+struct PixelClip {
+  int x0, y0, x1, y1;  // half-open, in frame pixels
 };
 
 inline std::int64_t floorDiv(std::int64_t a, std::int64_t b) {  // b > 0
@@ -262,177 +30,303 @@ inline std::int64_t toFixed16(double v) {
   return static_cast<std::int64_t>(std::clamp(v * 65536.0, -kLimit, kLimit));
 }
 
-// Pixel centres inside the triangle, by exact edge functions on 1/256-pixel vertices and a
-// top-left rule, so two triangles sharing an edge never both cover a pixel on it.
-void rasterTriangle(std::uint32_t* buf, int stride, const SoftwareRenderer::PixelClip& clip,
-                    TriIn t, SpanFn span, const Paint& paint) {
-  constexpr float kMaxCoord = 1 << 20;
-  std::int64_t X[3], Y[3];
-  for (int k = 0; k < 3; ++k) {
-    if (!std::isfinite(t.x[k]) || !std::isfinite(t.y[k])) return;
-    X[k] = std::lrint(std::clamp(t.x[k], -kMaxCoord, kMaxCoord) * 256.f);
-    Y[k] = std::lrint(std::clamp(t.y[k], -kMaxCoord, kMaxCoord) * 256.f);
-  }
-  std::int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (Y[1] - Y[0]) * (X[2] - X[0]);
-  if (area == 0) return;
-  if (area < 0) {
-    std::swap(X[1], X[2]);
-    std::swap(Y[1], Y[2]);
-    std::swap(t.u[1], t.u[2]);
-    std::swap(t.v[1], t.v[2]);
-    area = -area;
-  }
-  const std::int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-  const std::int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  // Pixel i has its centre at i * 256 + 128.
-  const int ix0 = static_cast<int>(std::max<std::int64_t>(clip.x0, -floorDiv(128 - minX, 256)));
-  const int ix1 = static_cast<int>(std::min<std::int64_t>(clip.x1 - 1, floorDiv(maxX - 128, 256)));
-  const int iy0 = static_cast<int>(std::max<std::int64_t>(clip.y0, -floorDiv(128 - minY, 256)));
-  const int iy1 = static_cast<int>(std::min<std::int64_t>(clip.y1 - 1, floorDiv(maxY - 128, 256)));
-  if (ix0 > ix1 || iy0 > iy1) return;
+// Pixel (i, j) is inside an edge when m + s*i >= 0, with m growing by `rowStep` per row;
+// s is -dy and rowStep dx, both times 256, on vertices snapped to 1/256 pixel.
+struct Edge {
+  std::int64_t m0;       // m at the polygon's first row
+  std::int64_t rowStep;  // change of m per row
+  std::int64_t t;        // |s|
+  std::int64_t qs, rs;   // rowStep = qs * t + rs, 0 <= rs < t
+  int side;              // 0: horizontal, rows pass or fail whole; -1 bounds the left; +1 right
+};
 
-  // Edge k runs from vertex k to k+1; pixel (i, j) is inside when M + S*i >= 0 with
-  // M = C + R*j. Each row's bound floor(M / |S|) is stepped exactly as M grows by R.
-  struct Walk {
-    std::int64_t m, q, r, t, qs, rs;
-    int side;  // 0: horizontal edge, rows pass or fail whole; -1: bounds the left; +1: right
-  } walk[3];
-  for (int k = 0; k < 3; ++k) {
-    const int b = (k + 1) % 3;
+// A convex polygon (0 edges: its whole box) ready to walk row by row.
+struct Prim {
+  int n = 0;
+  int ix0 = 0, ix1 = -1, iy0 = 0, iy1 = -1;  // inclusive pixel box within the clip
+  Edge e[4];
+  // 16.16 texel position at pixel (0, 0) and its change per pixel right and down.
+  std::int64_t u00 = 0, v00 = 0, du = 0, dv = 0, duy = 0, dvy = 0;
+  SpanFn span = nullptr;
+  std::uint32_t paint = 0;
+};
+
+struct DrawPaint {
+  Paint paint;
+  std::shared_ptr<const std::vector<std::uint32_t>> keep;  // texels outlive the call
+};
+
+struct Vert {
+  float x, y, u, v;  // frame pixels (y down), texel units
+};
+
+// Sets up a convex polygon given in either winding; false when nothing can show.
+bool setupPolygon(const Vert* in, int n, const PixelClip& clip, bool textured, Prim& p) {
+  constexpr float kMaxCoord = 1 << 20;
+  std::int64_t X[4], Y[4];
+  Vert v[4];
+  for (int k = 0; k < n; ++k) {
+    if (!std::isfinite(in[k].x) || !std::isfinite(in[k].y)) return false;
+    X[k] = std::lrint(std::clamp(in[k].x, -kMaxCoord, kMaxCoord) * 256.f);
+    Y[k] = std::lrint(std::clamp(in[k].y, -kMaxCoord, kMaxCoord) * 256.f);
+    v[k] = in[k];
+  }
+  std::int64_t area = 0;
+  for (int k = 0; k < n; ++k) {
+    const int b = (k + 1) % n;
+    area += X[k] * Y[b] - X[b] * Y[k];
+  }
+  if (area == 0) return false;
+  if (area < 0) {
+    std::reverse(X, X + n);
+    std::reverse(Y, Y + n);
+    std::reverse(v, v + n);
+  }
+  const auto [minX, maxX] = std::minmax_element(X, X + n);
+  const auto [minY, maxY] = std::minmax_element(Y, Y + n);
+  // Pixel i has its centre at i * 256 + 128.
+  p.ix0 = static_cast<int>(std::max<std::int64_t>(clip.x0, -floorDiv(128 - *minX, 256)));
+  p.ix1 = static_cast<int>(std::min<std::int64_t>(clip.x1 - 1, floorDiv(*maxX - 128, 256)));
+  p.iy0 = static_cast<int>(std::max<std::int64_t>(clip.y0, -floorDiv(128 - *minY, 256)));
+  p.iy1 = static_cast<int>(std::min<std::int64_t>(clip.y1 - 1, floorDiv(*maxY - 128, 256)));
+  if (p.ix0 > p.ix1 || p.iy0 > p.iy1) return false;
+
+  // Top-left rule: of two polygons sharing an edge exactly one owns the pixels on it.
+  p.n = n;
+  for (int k = 0; k < n; ++k) {
+    const int b = (k + 1) % n;
     const std::int64_t dx = X[b] - X[k], dy = Y[b] - Y[k];
     const std::int64_t bias = (dy < 0 || (dy == 0 && dx > 0)) ? 0 : 1;
-    const std::int64_t S = -dy * 256, R = dx * 256;
-    Walk& w = walk[k];
-    w.m = dx * (128 - Y[k]) - dy * (128 - X[k]) - bias + R * iy0;
-    w.side = S == 0 ? 0 : (S > 0 ? -1 : 1);
-    w.t = S > 0 ? S : (S < 0 ? -S : 1);
-    w.q = floorDiv(w.m, w.t);
-    w.r = w.m - w.q * w.t;
-    w.qs = floorDiv(R, w.t);
-    w.rs = R - w.qs * w.t;
-    w.qs = S == 0 ? R : w.qs;  // a horizontal edge only steps m
+    const std::int64_t s = -dy * 256;
+    Edge& e = p.e[k];
+    e.rowStep = dx * 256;
+    e.m0 = dx * (128 - Y[k]) - dy * (128 - X[k]) - bias + e.rowStep * p.iy0;
+    e.side = s == 0 ? 0 : (s > 0 ? -1 : 1);
+    e.t = s > 0 ? s : (s < 0 ? -s : 1);
+    e.qs = floorDiv(e.rowStep, e.t);
+    e.rs = e.rowStep - e.qs * e.t;
   }
 
-  double dudx = 0, dudy = 0, dvdx = 0, dvdy = 0, uc = 0, vc = 0;
-  if (paint.texels) {
+  if (textured) {
+    // The texel map is affine over the polygon: taken from its first three corners.
     const double x0 = X[0] / 256.0, y0 = Y[0] / 256.0;
     const double ex1 = X[1] / 256.0 - x0, ey1 = Y[1] / 256.0 - y0;
     const double ex2 = X[2] / 256.0 - x0, ey2 = Y[2] / 256.0 - y0;
-    const double det = static_cast<double>(area) / 65536.0;
-    const double du1 = t.u[1] - t.u[0], du2 = t.u[2] - t.u[0];
-    const double dv1 = t.v[1] - t.v[0], dv2 = t.v[2] - t.v[0];
-    dudx = (du1 * ey2 - du2 * ey1) / det;
-    dudy = (du2 * ex1 - du1 * ex2) / det;
-    dvdx = (dv1 * ey2 - dv2 * ey1) / det;
-    dvdy = (dv2 * ex1 - dv1 * ex2) / det;
-    uc = t.u[0] - dudx * x0 - dudy * y0;
-    vc = t.v[0] - dvdx * x0 - dvdy * y0;
+    const double det = ex1 * ey2 - ex2 * ey1;
+    if (det == 0) return false;
+    const double du1 = v[1].u - v[0].u, du2 = v[2].u - v[0].u;
+    const double dv1 = v[1].v - v[0].v, dv2 = v[2].v - v[0].v;
+    const double dudx = (du1 * ey2 - du2 * ey1) / det, dudy = (du2 * ex1 - du1 * ex2) / det;
+    const double dvdx = (dv1 * ey2 - dv2 * ey1) / det, dvdy = (dv2 * ex1 - dv1 * ex2) / det;
+    p.u00 = toFixed16(v[0].u + dudx * (0.5 - x0) + dudy * (0.5 - y0));
+    p.v00 = toFixed16(v[0].v + dvdx * (0.5 - x0) + dvdy * (0.5 - y0));
+    p.du = toFixed16(dudx);
+    p.dv = toFixed16(dvdx);
+    p.duy = toFixed16(dudy);
+    p.dvy = toFixed16(dvdy);
   }
-  const std::int64_t du = toFixed16(dudx), dv = toFixed16(dvdx);
+  return true;
+}
 
-  for (int j = iy0; j <= iy1; ++j) {
-    std::int64_t lo = ix0, hi = ix1;
-    for (Walk& w : walk) {
-      if (w.side == 0) {
-        if (w.m < 0) hi = lo - 1;
-        w.m += w.qs;
+// Rows j0..j1 of the polygon; the edge bounds floor(m / t) are stepped exactly.
+void rasterRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, const Paint& paint) {
+  struct Walk {
+    std::int64_t m, q, r, t, qs, rs;
+    int side;
+  } w[4];
+  for (int k = 0; k < p.n; ++k) {
+    const Edge& e = p.e[k];
+    Walk& x = w[k];
+    x.m = e.m0 + e.rowStep * (j0 - p.iy0);
+    x.t = e.t;
+    x.side = e.side;
+    x.q = floorDiv(x.m, x.t);
+    x.r = x.m - x.q * x.t;
+    x.qs = x.side == 0 ? e.rowStep : e.qs;  // a horizontal edge only steps m
+    x.rs = e.rs;
+  }
+  for (int j = j0; j <= j1; ++j) {
+    std::int64_t lo = p.ix0, hi = p.ix1;
+    for (int k = 0; k < p.n; ++k) {
+      Walk& x = w[k];
+      if (x.side == 0) {
+        if (x.m < 0) hi = lo - 1;
+        x.m += x.qs;
         continue;
       }
-      if (w.side < 0)
-        lo = std::max(lo, -w.q);  // first i with M + S*i >= 0 is ceil(-M / S)
+      if (x.side < 0)
+        lo = std::max(lo, -x.q);  // the first i with m + s*i >= 0 is ceil(-m / s)
       else
-        hi = std::min(hi, w.q);
-      w.q += w.qs;
-      w.r += w.rs;
-      if (w.r >= w.t) {
-        w.r -= w.t;
-        ++w.q;
+        hi = std::min(hi, x.q);
+      x.q += x.qs;
+      x.r += x.rs;
+      if (x.r >= x.t) {
+        x.r -= x.t;
+        ++x.q;
       }
     }
     if (lo > hi) continue;
-    const double px = lo + 0.5, py = j + 0.5;
-    span(buf + static_cast<std::size_t>(j) * stride, static_cast<int>(lo), static_cast<int>(hi) + 1,
-         toFixed16(uc + dudx * px + dudy * py), toFixed16(vc + dvdx * px + dvdy * py), du, dv,
-         paint);
+    p.span(buf + static_cast<std::size_t>(j) * stride, static_cast<int>(lo),
+           static_cast<int>(hi) + 1, p.u00 + p.du * lo + p.duy * j, p.v00 + p.dv * lo + p.dvy * j,
+           p.du, p.dv, paint);
   }
+}
+
+bool nearlyParallelogram(const Vert (&c)[4]) {
+  auto off = [](float a, float b, float cc, float d) { return std::fabs(a + cc - b - d); };
+  return off(c[0].x, c[1].x, c[2].x, c[3].x) < 1.f / 512 &&
+         off(c[0].y, c[1].y, c[2].y, c[3].y) < 1.f / 512 &&
+         off(c[0].u, c[1].u, c[2].u, c[3].u) < 1e-3f && off(c[0].v, c[1].v, c[2].v, c[3].v) < 1e-3f;
 }
 
 }  // namespace
 
-SoftwareRenderer::SoftwareRenderer(int width, int height)
+struct SoftwareRenderer::State {
+  std::vector<std::uint32_t> buf;  // premultiplied
+  std::optional<std::uint32_t> clear;
+  std::vector<Prim> prims;
+  std::vector<DrawPaint> paints;
+  std::vector<std::vector<std::uint32_t>> bins;  // prim indices per band, in call order
+  std::vector<PixelClip> clips;
+  std::unique_ptr<BandPool> pool;
+  Image frame;
+  bool frameStale = true;
+
+  PixelClip clip(int w, int h) const {
+    return clips.empty() ? PixelClip{0, 0, w, h} : clips.back();
+  }
+
+  // Returns the paint index, or nothing when the draw cannot show.
+  std::optional<std::uint32_t> addPaint(const Texture* tex, Rgba color, BlendMode blend,
+                                        SpanFn& span) {
+    DrawPaint dp;
+    span = prepare(tex, color, blend, dp.paint);
+    if (!span) return std::nullopt;
+    if (tex) dp.keep = tex->premultipliedShared();
+    paints.push_back(std::move(dp));
+    return static_cast<std::uint32_t>(paints.size() - 1);
+  }
+
+  void add(const Prim& p) {
+    const auto index = static_cast<std::uint32_t>(prims.size());
+    prims.push_back(p);
+    for (int b = p.iy0 / kBandRows; b <= p.iy1 / kBandRows; ++b) bins[b].push_back(index);
+  }
+};
+
+int SoftwareRenderer::defaultThreads() {
+  const unsigned hw = std::thread::hardware_concurrency();
+  return static_cast<int>(std::clamp(hw, 1u, 4u));
+}
+
+SoftwareRenderer::SoftwareRenderer(int width, int height, int threads)
     : width_(std::max(width, 1)),
       height_(std::max(height, 1)),
-      buf_(static_cast<std::size_t>(width_) * height_, 0xFF000000u) {}
+      threads_(std::max(threads, 1)),
+      s_(std::make_unique<State>()) {
+  s_->buf.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u);
+  s_->bins.resize((height_ + kBandRows - 1) / kBandRows);
+}
+
+SoftwareRenderer::~SoftwareRenderer() = default;
+
+void SoftwareRenderer::setThreads(int n) {
+  n = std::max(n, 1);
+  if (n == threads_) return;
+  flush();
+  threads_ = n;
+  s_->pool.reset();
+}
 
 void SoftwareRenderer::beginFrame(Rgba clear) {
-  std::fill(buf_.begin(), buf_.end(), premultiply(clear));
-  clips_.clear();
-  frameStale_ = true;
+  // Whatever was pending would be painted over.
+  s_->prims.clear();
+  s_->paints.clear();
+  for (auto& bin : s_->bins) bin.clear();
+  s_->clips.clear();
+  s_->clear = premultiply(clear);
 }
+
+void SoftwareRenderer::endFrame() { flush(); }
 
 void SoftwareRenderer::drawTexturedQuad(const Texture* tex, const Quad& q, Rgba color,
                                         BlendMode blend) {
-  if (!tex) return;
-  const RVertex v[4] = {
-      {q.pos[0], q.uv[0]}, {q.pos[1], q.uv[1]}, {q.pos[2], q.uv[2]}, {q.pos[3], q.uv[3]}};
-  static constexpr std::uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
-  drawTriangles(tex, v, 4, kIdx, 6, color, blend);
+  if (!tex || tex->empty()) return;
+  SpanFn span;
+  const auto paint = s_->addPaint(tex, color, blend, span);
+  if (!paint) return;
+  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  const float h = static_cast<float>(height_);
+  Vert c[4];
+  for (int k = 0; k < 4; ++k) c[k] = {q.pos[k].x, h - q.pos[k].y, q.uv[k].x * tw, q.uv[k].y * th};
+  const PixelClip clip = s_->clip(width_, height_);
+  Prim p;
+  p.span = span;
+  p.paint = *paint;
+  // Sprites under a flat transform are parallelograms: one polygon, one pass per row.
+  if (nearlyParallelogram(c)) {
+    if (setupPolygon(c, 4, clip, true, p)) s_->add(p);
+    return;
+  }
+  const Vert t0[3] = {c[0], c[1], c[2]}, t1[3] = {c[0], c[2], c[3]};
+  if (setupPolygon(t0, 3, clip, true, p)) s_->add(p);
+  if (setupPolygon(t1, 3, clip, true, p)) s_->add(p);
 }
 
 void SoftwareRenderer::drawTriangles(const Texture* tex, const RVertex* vertices,
                                      std::size_t vertexCount, const std::uint16_t* indices,
                                      std::size_t indexCount, Rgba color, BlendMode blend) {
-  if (!tex || !vertices || !indices) return;
-  Paint paint;
-  const SpanFn span = prepare(tex, color, blend, paint);
-  if (!span) return;
-  const PixelClip clip = clips_.empty() ? PixelClip{0, 0, width_, height_} : clips_.back();
+  if (!tex || tex->empty() || !vertices || !indices) return;
+  SpanFn span;
+  const auto paint = s_->addPaint(tex, color, blend, span);
+  if (!paint) return;
   const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
   const float h = static_cast<float>(height_);
-  frameStale_ = true;
+  const PixelClip clip = s_->clip(width_, height_);
   for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
-    TriIn t;
+    Vert t[3];
     bool ok = true;
-    for (int k = 0; k < 3; ++k) {
+    for (int k = 0; k < 3 && ok; ++k) {
       const std::uint16_t idx = indices[i + k];
-      if (idx >= vertexCount) {
-        ok = false;
-        break;
+      ok = idx < vertexCount;
+      if (ok) {
+        const RVertex& vx = vertices[idx];
+        t[k] = {vx.pos.x, h - vx.pos.y, vx.uv.x * tw, vx.uv.y * th};
       }
-      const RVertex& vx = vertices[idx];
-      t.x[k] = vx.pos.x;
-      t.y[k] = h - vx.pos.y;
-      t.u[k] = vx.uv.x * tw;
-      t.v[k] = vx.uv.y * th;
     }
-    if (ok) rasterTriangle(buf_.data(), width_, clip, t, span, paint);
+    Prim p;
+    p.span = span;
+    p.paint = *paint;
+    if (ok && setupPolygon(t, 3, clip, true, p)) s_->add(p);
   }
 }
 
 void SoftwareRenderer::fillQuad(const RVec2 (&c)[4], Rgba color, BlendMode blend) {
-  Paint paint;
-  const SpanFn span = prepare(nullptr, color, blend, paint);
-  if (!span) return;
-  const PixelClip clip = clips_.empty() ? PixelClip{0, 0, width_, height_} : clips_.back();
+  SpanFn span;
+  const auto paint = s_->addPaint(nullptr, color, blend, span);
+  if (!paint) return;
   const float h = static_cast<float>(height_);
-  frameStale_ = true;
-  for (const auto& tri : {std::array<int, 3>{0, 1, 2}, std::array<int, 3>{0, 2, 3}}) {
-    TriIn t{};
-    for (int k = 0; k < 3; ++k) {
-      t.x[k] = c[tri[k]].x;
-      t.y[k] = h - c[tri[k]].y;
-    }
-    rasterTriangle(buf_.data(), width_, clip, t, span, paint);
-  }
+  Vert v[4];
+  for (int k = 0; k < 4; ++k) v[k] = {c[k].x, h - c[k].y, 0, 0};
+  const PixelClip clip = s_->clip(width_, height_);
+  Prim p;
+  p.span = span;
+  p.paint = *paint;
+  const Vert t0[3] = {v[0], v[1], v[2]}, t1[3] = {v[0], v[2], v[3]};
+  if (setupPolygon(t0, 3, clip, false, p)) s_->add(p);
+  if (setupPolygon(t1, 3, clip, false, p)) s_->add(p);
 }
 
 void SoftwareRenderer::fillScreen(Rgba color) {
-  Paint paint;
-  const SpanFn span = prepare(nullptr, color, BlendMode::Normal, paint);
-  if (!span) return;
-  frameStale_ = true;
-  for (int j = 0; j < height_; ++j)
-    span(buf_.data() + static_cast<std::size_t>(j) * width_, 0, width_, 0, 0, 0, 0, paint);
+  SpanFn span;
+  const auto paint = s_->addPaint(nullptr, color, BlendMode::Normal, span);
+  if (!paint) return;
+  Prim p;  // no edges: the whole box
+  p.ix1 = width_ - 1;
+  p.iy1 = height_ - 1;
+  p.span = span;
+  p.paint = *paint;
+  s_->add(p);
 }
 
 void SoftwareRenderer::pushClip(float x, float y, float w, float h) {
@@ -444,23 +338,55 @@ void SoftwareRenderer::pushClip(float x, float y, float w, float h) {
     return static_cast<int>(std::clamp(std::ceil(v - 0.5f), 0.f, static_cast<float>(limit)));
   };
   PixelClip c{edge(x, width_), edge(top, height_), edge(x + w, width_), edge(bottom, height_)};
-  const PixelClip outer = clips_.empty() ? PixelClip{0, 0, width_, height_} : clips_.back();
+  const PixelClip outer = s_->clip(width_, height_);
   c.x0 = std::max(c.x0, outer.x0);
   c.y0 = std::max(c.y0, outer.y0);
   c.x1 = std::min(c.x1, outer.x1);
   c.y1 = std::min(c.y1, outer.y1);
-  clips_.push_back(c);
+  s_->clips.push_back(c);
 }
 
 void SoftwareRenderer::popClip() {
-  if (!clips_.empty()) clips_.pop_back();
+  if (!s_->clips.empty()) s_->clips.pop_back();
 }
 
-const Image& SoftwareRenderer::frame() const {
-  if (!frameStale_) return frame_;
-  if (frame_.width != width_ || frame_.height != height_) frame_ = Image(width_, height_);
-  std::uint8_t* out = frame_.pixels.data();
-  for (const std::uint32_t p : buf_) {
+void SoftwareRenderer::rasterBand(int band) {
+  const int y0 = band * kBandRows, y1 = std::min(height_, y0 + kBandRows) - 1;
+  std::uint32_t* buf = s_->buf.data();
+  if (s_->clear)
+    fillPixels(buf + static_cast<std::size_t>(y0) * width_,
+               static_cast<std::size_t>(y1 + 1 - y0) * width_, *s_->clear);
+  for (const std::uint32_t index : s_->bins[band]) {
+    const Prim& p = s_->prims[index];
+    rasterRows(p, std::max(p.iy0, y0), std::min(p.iy1, y1), buf, width_, s_->paints[p.paint].paint);
+  }
+}
+
+void SoftwareRenderer::flush() {
+  if (!s_->clear && s_->prims.empty()) return;
+  const int bands = static_cast<int>(s_->bins.size());
+  if (threads_ > 1) {
+    if (!s_->pool) s_->pool = std::make_unique<BandPool>(threads_ - 1);
+    s_->pool->run(
+        bands, [](void* self, int b) { static_cast<SoftwareRenderer*>(self)->rasterBand(b); },
+        this);
+  } else {
+    for (int b = 0; b < bands; ++b) rasterBand(b);
+  }
+  s_->prims.clear();
+  s_->paints.clear();
+  for (auto& bin : s_->bins) bin.clear();
+  s_->clear.reset();
+  s_->frameStale = true;
+}
+
+const Image& SoftwareRenderer::frame() {
+  flush();
+  Image& out = s_->frame;
+  if (!s_->frameStale) return out;
+  if (out.width != width_ || out.height != height_) out = Image(width_, height_);
+  std::uint8_t* o = out.pixels.data();
+  for (const std::uint32_t p : s_->buf) {
     const std::uint32_t a = p >> 24;
     std::uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
     if (a != 255) {
@@ -471,18 +397,16 @@ const Image& SoftwareRenderer::frame() const {
       g = un(g);
       b = un(b);
     }
-    out[0] = static_cast<std::uint8_t>(r);
-    out[1] = static_cast<std::uint8_t>(g);
-    out[2] = static_cast<std::uint8_t>(b);
-    out[3] = static_cast<std::uint8_t>(a);
-    out += 4;
+    o[0] = static_cast<std::uint8_t>(r);
+    o[1] = static_cast<std::uint8_t>(g);
+    o[2] = static_cast<std::uint8_t>(b);
+    o[3] = static_cast<std::uint8_t>(a);
+    o += 4;
   }
-  frameStale_ = false;
-  return frame_;
+  s_->frameStale = false;
+  return out;
 }
 
-bool SoftwareRenderer::savePng(const std::string& path) const {
-  return eng::savePng(frame(), path);
-}
+bool SoftwareRenderer::savePng(const std::string& path) { return eng::savePng(frame(), path); }
 
 }  // namespace eng

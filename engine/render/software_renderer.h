@@ -1,9 +1,13 @@
 #pragma once
 // Draws into an in-memory frame: screenshots and headless runs. Design units map 1:1 to
 // pixels; row 0 of the frame is the top of the screen. Sampling is nearest-texel.
+//
+// Draw calls are collected and rasterized at endFrame() (or when the frame is read), band by
+// band over a few threads. Each band is drawn by one thread in call order, so the picture
+// is the same for any thread count. Textures may be released right after a draw call.
 #include <cstdint>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "render/renderer.h"
 
@@ -11,10 +15,13 @@ namespace eng {
 
 class SoftwareRenderer final : public Renderer {
  public:
-  explicit SoftwareRenderer(int width = 768, int height = 1024);
+  explicit SoftwareRenderer(int width = 768, int height = 1024, int threads = defaultThreads());
+  ~SoftwareRenderer() override;
+  SoftwareRenderer(const SoftwareRenderer&) = delete;
+  SoftwareRenderer& operator=(const SoftwareRenderer&) = delete;
 
   void beginFrame(Rgba clear = {0, 0, 0, 255}) override;
-  void endFrame() override {}
+  void endFrame() override;
   void drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color = {},
                         BlendMode blend = BlendMode::Normal) override;
   void drawTriangles(const Texture* tex, const RVertex* vertices, std::size_t vertexCount,
@@ -28,20 +35,23 @@ class SoftwareRenderer final : public Renderer {
   int width() const override { return width_; }
   int height() const override { return height_; }
 
-  // Straight-alpha copy of what was drawn so far.
-  const Image& frame() const;
-  bool savePng(const std::string& path) const;
+  // 1 draws on the calling thread only.
+  void setThreads(int n);
+  int threads() const { return threads_; }
+  // Up to four, fewer on smaller machines.
+  static int defaultThreads();
 
-  struct PixelClip {
-    int x0, y0, x1, y1;  // half-open, in frame pixels
-  };
+  // Straight-alpha copy of what was drawn so far (pending draws are done first).
+  const Image& frame();
+  bool savePng(const std::string& path);
 
  private:
-  int width_, height_;
-  std::vector<std::uint32_t> buf_;  // premultiplied, R | G<<8 | B<<16 | A<<24
-  std::vector<PixelClip> clips_;
-  mutable Image frame_;
-  mutable bool frameStale_ = true;
+  struct State;
+  void flush();
+  void rasterBand(int band);
+
+  int width_, height_, threads_;
+  std::unique_ptr<State> s_;
 };
 
 }  // namespace eng

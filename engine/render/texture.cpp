@@ -11,13 +11,17 @@ namespace fs = std::filesystem;
 
 Texture::Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {
   const std::size_t n = static_cast<std::size_t>(image_.width) * image_.height;
-  premul_.resize(n);
+  auto premul = std::make_shared<std::vector<std::uint32_t>>(n);
   const std::uint8_t* p = image_.pixels.data();
   for (std::size_t i = 0; i < n; ++i, p += 4) {
     const unsigned a = p[3];
-    auto mul = [a](unsigned c) { return (c * a + 127) / 255; };
-    premul_[i] = mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24;
+    auto mul = [a](unsigned c) {  // rounded c * a / 255, as the renderer rounds
+      const unsigned t = c * a + 128;
+      return (t + (t >> 8)) >> 8;
+    };
+    (*premul)[i] = mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24;
   }
+  premul_ = std::move(premul);
 }
 
 Texture::~Texture() {

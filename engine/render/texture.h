@@ -25,7 +25,11 @@ class Texture {
   // Straight-alpha RGBA8, as loaded.
   const Image& image() const { return image_; }
   // Premultiplied copy packed as R | G<<8 | B<<16 | A<<24, what the software rasterizer samples.
-  const std::vector<std::uint32_t>& premultiplied() const { return premul_; }
+  const std::vector<std::uint32_t>& premultiplied() const { return *premul_; }
+  // The same pixels, shared: a renderer that draws later keeps them alive.
+  const std::shared_ptr<const std::vector<std::uint32_t>>& premultipliedShared() const {
+    return premul_;
+  }
 
   // Slot for a window backend's own texture; it sets the release hook with it.
   mutable void* gpuHandle = nullptr;
@@ -34,7 +38,7 @@ class Texture {
  private:
   std::string name_;
   Image image_;
-  std::vector<std::uint32_t> premul_;
+  std::shared_ptr<const std::vector<std::uint32_t>> premul_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 

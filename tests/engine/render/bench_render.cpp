@@ -53,7 +53,7 @@ struct Draw {
   BlendMode blend;
 };
 
-void BM_RenderFrame(benchmark::State& state) {
+void renderFrame(benchmark::State& state, int threads) {
   const int sprites = static_cast<int>(state.range(0));
   Rng rng;
   Image bgImg(768, 1024);
@@ -107,7 +107,7 @@ void BM_RenderFrame(benchmark::State& state) {
                    {},
                    BlendMode::Normal});
 
-  SoftwareRenderer r;
+  SoftwareRenderer r(768, 1024, threads);
   for (auto _ : state) {
     r.beginFrame();
     for (const Draw& d : draws) r.drawTexturedQuad(d.tex, d.quad, d.color, d.blend);
@@ -115,9 +115,16 @@ void BM_RenderFrame(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.counters["draws"] = static_cast<double>(draws.size());
+  state.counters["threads"] = r.threads();
   shutdownText();
 }
+
+void BM_RenderFrame(benchmark::State& state) {
+  renderFrame(state, SoftwareRenderer::defaultThreads());
+}
+void BM_RenderFrameOneThread(benchmark::State& state) { renderFrame(state, 1); }
 BENCHMARK(BM_RenderFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderFrameOneThread)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

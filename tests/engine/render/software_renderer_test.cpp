@@ -32,7 +32,7 @@ Quad rectQuad(float x, float y, float w, float h) {
 }
 
 // Pixel at design point (x, y).
-Rgba at(const SoftwareRenderer& r, float x, float y) {
+Rgba at(SoftwareRenderer& r, float x, float y) {
   return r.frame().at(static_cast<int>(std::floor(x)), static_cast<int>(std::floor(kH - y)));
 }
 
