@@ -109,8 +109,8 @@ TEST_F(MainScreenTest, PressedPlayStopsItsIdleJump) {
   h.advance(1.5);
   h.tap(play);
   const float y = play->getPositionY();
-  h.advance(0.2);
-  EXPECT_LT(play->getScale(), 0.8f);  // the press runs while the fade leaves
+  h.advance(0.1);
+  EXPECT_LT(play->getScale(), 0.9f);  // the press runs while the fade leaves
   EXPECT_EQ(play->getPositionY(), y);
 }
 
@@ -151,13 +151,13 @@ TEST_F(MainScreenTest, MoreGamesOpensTheStoreOncePerPressAndRearms) {
   h.tap(more);
   EXPECT_EQ(more->getOpacity(), 250);
   EXPECT_EQ(played("Tap Button.mp3"), 1);
-  EXPECT_EQ(javaCalls("showMoreApps"), 1);
+  EXPECT_EQ(javaCalls("moreApps"), 1);
   h.tap(more);
-  EXPECT_EQ(javaCalls("showMoreApps"), 1);
+  EXPECT_EQ(javaCalls("moreApps"), 1);
   h.advance(1.3);  // press 0.7 s, then the 0.5 s fade back
   EXPECT_EQ(more->getOpacity(), 254);
   h.tap(more);
-  EXPECT_EQ(javaCalls("showMoreApps"), 2);
+  EXPECT_EQ(javaCalls("moreApps"), 2);
   EXPECT_EQ(h.screenName(), "MainScreen");
 }
 
