@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "platform/script.h"
+#include "platform/shell.h"
+
+using namespace eng::platform;
+
+TEST(Script, ParsesEveryCommand) {
+  ScriptError err;
+  auto s = parseScript(
+      "# demo\nwait 1.5\ntap 10 20\ndown 1 2\nmove 3 4\nup 5 6\ndrag 0 0 100 100 5\n"
+      "back   # the phone's key\nshot title\ntap-sprite Tap Button.png 2\n"
+      "tap-sprite UI_Home.png\nquit\n",
+      "demo.txt", &err);
+  ASSERT_TRUE(s) << err.describe();
+  ASSERT_EQ(s->size(), 11u);
+  EXPECT_EQ((*s)[0].kind, ScriptCommand::Kind::Wait);
+  EXPECT_FLOAT_EQ((*s)[0].a, 1.5f);
+  EXPECT_EQ((*s)[5].steps, 5);
+  EXPECT_EQ((*s)[8].text, "Tap Button.png");
+  EXPECT_EQ((*s)[8].steps, 2);
+  EXPECT_EQ((*s)[9].steps, 1);
+  EXPECT_EQ((*s)[10].line, 12);
+}
+
+TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
+  struct Case {
+    const char* text;
+    int line;
+    const char* says;
+  } cases[] = {
+      {"wait 1\njump 3\n", 2, "unknown command 'jump'"},
+      {"tap 10\n", 1, "tap takes X Y"},
+      {"wait abc\n", 1, "bad number of seconds"},
+      {"wait -1\n", 1, "bad number of seconds"},
+      {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"},
+      {"tap 1 nan\n", 1, "bad coordinate"},
+      {"shot ../../etc/x\n", 1, "plain file name"},
+      {"back now\n", 1, "takes no arguments"},
+  };
+  for (const auto& c : cases) {
+    ScriptError err;
+    EXPECT_FALSE(parseScript(c.text, "s.txt", &err)) << c.text;
+    EXPECT_EQ(err.line, c.line) << c.text;
+    EXPECT_NE(err.describe().find(c.says), std::string::npos) << err.describe();
+    EXPECT_EQ(err.describe().rfind("s.txt:", 0), 0u);
+  }
+}
+
+TEST(Options, ParseAndRejectClearly) {
+  ShellOptions o;
+  std::string err;
+  const char* ok[] = {"pellmore", "--headless", "--script", "a.txt", "--seed", "42",
+                      "--frame-size", "1536x2048", "--data-dir", "/tmp/x"};
+  ASSERT_TRUE(parseOptions(10, ok, o, &err)) << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(*o.seed, 42u);
+  EXPECT_EQ(o.frameHeight, 2048);
+  const char* bad[] = {"pellmore", "--frame-size", "12"};
+  EXPECT_FALSE(parseOptions(3, bad, o, &err));
+  EXPECT_NE(err.find("frame size"), std::string::npos);
+  const char* unknown[] = {"pellmore", "--fly"};
+  EXPECT_FALSE(parseOptions(2, unknown, o, &err));
+  EXPECT_NE(usage().find("--check-assets"), std::string::npos);
+}

@@ -1,0 +1,137 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "core/harness.h"
+#include "render/software_renderer.h"
+#include "ui/label.h"
+#include "ui/progress.h"
+#include "ui/render_context.h"
+#include "ui/sprite.h"
+
+using namespace eng;
+namespace fs = std::filesystem;
+
+namespace {
+// A picture of w x h in one colour, under `name` in the texture cache.
+void addPicture(const std::string& name, int w, int h, Rgba c) {
+  textureCache().addImage(name, Image(w, h, c));
+}
+Image render(Scene* scene) {
+  SoftwareRenderer r;
+  r.beginFrame(Rgba{0, 0, 0, 255});
+  RenderContext ctx(r);
+  scene->visit(ctx, Affine{}, 1.f);
+  return r.frame();
+}
+// Design (x, y) to frame pixel.
+Rgba probe(const Image& img, float x, float y) {
+  return img.at(static_cast<int>(x), static_cast<int>(1024 - y));
+}
+}  // namespace
+
+TEST(Sprite, MissingPictureGivesAnEmptySpriteAndRetexturingResizes) {
+  Harness h;
+  auto s = Sprite::create("no-such-picture.png");
+  EXPECT_EQ(s->getContentSize(), Size(0, 0));
+  EXPECT_EQ(s->pictureName(), "no-such-picture.png");
+  addPicture("ui-test-a.png", 40, 20, Rgba{255, 0, 0, 255});
+  s->setTexture("ui-test-a.png");
+  EXPECT_EQ(s->getContentSize(), Size(40, 20));
+}
+
+TEST(Sprite, SqueezedRotatedChildDrawsWhereItsTransformSays) {
+  Harness h;
+  addPicture("ui-test-red.png", 100, 20, Rgba{255, 0, 0, 255});
+  auto scene = Scene::create();
+  auto layer = Layer::create();
+  layer->setScaleY(0.5f);  // squeezed about the screen centre
+  scene->addChild(layer);
+  auto s = Sprite::create("ui-test-red.png");
+  s->setPosition(384, 512);
+  s->setRotation(90);  // now 20 wide, 100 high before the squeeze
+  layer->addChild(s);
+  const Image img = render(scene.get());
+  EXPECT_EQ(probe(img, 384, 512).r, 255);
+  EXPECT_EQ(probe(img, 384, 512 + 20).r, 255);  // 50 * 0.5 = 25 up
+  EXPECT_EQ(probe(img, 384, 512 + 30).r, 0);
+  EXPECT_EQ(probe(img, 384 + 15, 512).r, 0);  // only 20 wide
+}
+
+TEST(Sprite, OpacityAndTintApply) {
+  Harness h;
+  addPicture("ui-test-white.png", 10, 10, Rgba{255, 255, 255, 255});
+  auto scene = Scene::create();
+  auto s = Sprite::create("ui-test-white.png");
+  s->setPosition(100, 100);
+  s->setOpacity(128);
+  s->setColor({255, 0, 0});
+  scene->addChild(s);
+  const Rgba c = probe(render(scene.get()), 100, 100);
+  EXPECT_NEAR(c.r, 128, 2);
+  EXPECT_EQ(c.g, 0);
+}
+
+TEST(Progress, BarFromTheLeftShowsThePercentage) {
+  Harness h;
+  addPicture("ui-test-bar.png", 200, 10, Rgba{0, 255, 0, 255});
+  auto scene = Scene::create();
+  auto bar = ProgressTimer::create(Sprite::create("ui-test-bar.png"));
+  bar->setMidpoint({0, 0.5f});
+  bar->setBarChangeRate({1, 0});
+  bar->setPosition(384, 500);  // spans x 284..484
+  bar->setPercentage(25);
+  scene->addChild(bar);
+  const Image img = render(scene.get());
+  EXPECT_EQ(probe(img, 290, 500).g, 255);
+  EXPECT_EQ(probe(img, 330, 500).g, 255);
+  EXPECT_EQ(probe(img, 340, 500).g, 0);  // past 25 %
+
+  auto up = ProgressTimer::create(Sprite::create("ui-test-bar.png"));
+  up->setMidpoint({0.5f, 0});
+  up->setBarChangeRate({0, 1});
+  up->setPercentage(50);
+  const Rect f = up->visibleFraction();
+  EXPECT_FLOAT_EQ(f.minY(), 0);
+  EXPECT_FLOAT_EQ(f.maxY(), 0.5f);
+  EXPECT_FLOAT_EQ(f.size.width, 1);
+}
+
+TEST(Progress, FromToActionEndsExactly) {
+  Harness h;
+  auto scene = Scene::create();
+  Director::get().runWithScene(scene);
+  auto bar = ProgressTimer::create(Sprite::create());
+  scene->addChild(bar);
+  bar->runAction(progressFromTo(6.f, 0, 100));
+  h.advance(3);
+  EXPECT_NEAR(bar->getPercentage(), 50, 0.5);
+  h.advance(3);
+  EXPECT_EQ(bar->getPercentage(), 100);
+}
+
+TEST(Label, MissingFontFallsBackAndTextCanChange) {
+  Harness h;
+  auto l = Label::createWithTTF("Hello", "fonts/not-there.ttf", 30);
+  const Size a = l->getContentSize();
+  EXPECT_GT(a.width, 10);
+  EXPECT_GT(a.height, 10);
+  l->setString("Hello, world");
+  EXPECT_GT(l->getContentSize().width, a.width);
+}
+
+TEST(FrameAnimation, ShowsEachPictureForItsDelay) {
+  Harness h;
+  addPicture("ui-f1.png", 10, 10, {});
+  addPicture("ui-f2.png", 20, 10, {});
+  auto scene = Scene::create();
+  Director::get().runWithScene(scene);
+  auto s = Sprite::create("ui-f1.png");
+  scene->addChild(s);
+  s->runAction(animateFrames({"ui-f1.png", "ui-f2.png"}, 0.5f));
+  h.advance(0.25);
+  EXPECT_EQ(s->pictureName(), "ui-f1.png");
+  h.advance(0.5);
+  EXPECT_EQ(s->pictureName(), "ui-f2.png");
+  EXPECT_EQ(s->getContentSize().width, 20);
+}
