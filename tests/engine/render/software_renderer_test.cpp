@@ -202,6 +202,63 @@ TEST(SoftwareRenderer, TrianglesSkipBadIndicesAndTransparentFramesStayStraight) 
   EXPECT_EQ(r.frame().at(50, 10).a, 0);
 }
 
+TEST(SoftwareRenderer, ThreadCountDoesNotChangeThePicture) {
+  Image art(16, 16, {0, 0, 0, 0});
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 16; ++x)
+      if ((x - 8) * (x - 8) + (y - 8) * (y - 8) < 50)
+        art.set(x, y,
+                {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 90,
+                 static_cast<std::uint8_t>(120 + x * 8)});
+  Texture tex("dot", art);
+  auto draw = [&](SoftwareRenderer& r) {
+    r.beginFrame({30, 40, 50, 255});
+    for (int i = 0; i < 60; ++i) {
+      const Rgba c{255, static_cast<std::uint8_t>(255 - i * 3), 255,
+                   static_cast<std::uint8_t>(90 + i * 2)};
+      r.drawTexturedQuad(&tex, spriteQuad({i * 13.f, i * 17.f}, 16, 16, 4, 6, i * 7.f), c,
+                         i % 4 ? BlendMode::Normal : BlendMode::Additive);
+    }
+    r.fillScreen({0, 0, 0, 60});
+    r.endFrame();
+  };
+  SoftwareRenderer one(kW, kH, 1), three(kW, kH, 3);
+  draw(one);
+  draw(three);
+  EXPECT_EQ(one.threads(), 1);
+  EXPECT_EQ(three.threads(), 3);
+  EXPECT_TRUE(one.frame().pixels == three.frame().pixels);
+}
+
+TEST(SoftwareRenderer, TextureMayGoAwayRightAfterItsDraw) {
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  {
+    auto label = std::make_shared<Texture>("label", Image(10, 10, {9, 99, 199, 255}));
+    r.drawTexturedQuad(label.get(), rectQuad(0, 0, 10, 10));
+  }
+  r.endFrame();
+  EXPECT_EQ(at(r, 5, 5), (Rgba{9, 99, 199, 255}));
+}
+
+TEST(SoftwareRenderer, ProjectedQuadKeepsItsTaperedShape) {
+  // A card tipped back in 3D: the top edge is shorter than the bottom one.
+  Texture tex("w", Image(4, 4, {255, 255, 255, 255}));
+  Quad q;
+  q.pos[0] = {100, 100};
+  q.pos[1] = {300, 100};
+  q.pos[2] = {240, 200};
+  q.pos[3] = {160, 200};
+  SoftwareRenderer r;
+  r.beginFrame({0, 0, 0, 255});
+  r.drawTexturedQuad(&tex, q);
+  EXPECT_EQ(at(r, 105, 102).r, 255);
+  EXPECT_EQ(at(r, 295, 102).r, 255);
+  EXPECT_EQ(at(r, 200, 195).r, 255);
+  EXPECT_EQ(at(r, 110, 195).r, 0);
+  EXPECT_EQ(at(r, 290, 195).r, 0);
+}
+
 TEST(SoftwareRenderer, SavedScreenshotReadsBack) {
   testing::TempDir dir;
   SoftwareRenderer r;
