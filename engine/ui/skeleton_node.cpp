@@ -1,0 +1,113 @@
+#include "ui/skeleton_node.h"
+
+#include <filesystem>
+
+#include "render/texture.h"
+#include "spine/animation_state.h"
+#include "spine/skeleton.h"
+#include "ui/render_context.h"
+
+namespace eng {
+namespace {
+std::string underRoot(const std::string& file) {
+  const std::string& root = textureCache().assetRoot();
+  if (root.empty() || std::filesystem::path(file).is_absolute()) return file;
+  return (std::filesystem::path(root) / file).string();
+}
+std::uint8_t channel(float v) {
+  return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
+}
+}  // namespace
+
+SkeletonNode::SkeletonNode() = default;
+SkeletonNode::~SkeletonNode() = default;
+
+std::shared_ptr<SkeletonNode> SkeletonNode::createWithFiles(const std::string& jsonFile,
+                                                            const std::string& atlasFile,
+                                                            float scale) {
+  auto n = std::make_shared<SkeletonNode>();
+  n->file_ = jsonFile;
+  std::string error;
+  n->data_ = spine::loadSkeletonData(underRoot(jsonFile), underRoot(atlasFile), scale, &error);
+  if (!n->data_) return n;  // an empty node: calls on it do nothing
+  n->skeleton_ = std::make_unique<spine::Skeleton>(n->data_);
+  n->state_ = std::make_unique<spine::AnimationState>(n->data_);
+  SkeletonNode* raw = n.get();
+  n->scheduleUpdate(
+      [raw](float dt) {
+        raw->state_->update(dt);
+        raw->state_->apply(*raw->skeleton_);
+      },
+      "skeleton");
+  return n;
+}
+
+void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+  if (!state_) return;
+  state_->setAnimation(track, name, loop);
+  state_->apply(*skeleton_);
+}
+
+void SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+  if (state_) state_->addAnimation(track, name, loop, delay);
+}
+
+std::string SkeletonNode::currentAnimation(int track) const {
+  return state_ ? state_->currentName(track) : std::string();
+}
+
+float SkeletonNode::animationDuration(const std::string& name) const {
+  return data_ ? data_->animationDuration(name) : 0.f;
+}
+
+std::vector<std::string> SkeletonNode::animationNames() const {
+  std::vector<std::string> out;
+  if (data_)
+    for (const auto& a : data_->animations) out.push_back(a.name);
+  return out;
+}
+
+std::vector<std::string> SkeletonNode::slotNames() const {
+  std::vector<std::string> out;
+  if (data_)
+    for (const auto& s : data_->slots) out.push_back(s.name);
+  return out;
+}
+
+int SkeletonNode::findSlot(const std::string& exactName) const {
+  return skeleton_ ? skeleton_->findSlot(exactName) : -1;
+}
+
+void SkeletonNode::setSlotColor(int index, float r, float g, float b, float a) {
+  if (skeleton_) skeleton_->setSlotColor(index, spine::Color{r, g, b, a});
+}
+
+void SkeletonNode::setSlotAlpha(int index, float a) {
+  if (skeleton_) skeleton_->setSlotAlpha(index, a);
+}
+
+float SkeletonNode::slotAlpha(int index) const {
+  return skeleton_ ? skeleton_->slotColor(index).a : 1.f;
+}
+
+void SkeletonNode::draw(DrawContext& ctx, const Affine& world, float opacity) {
+  if (!skeleton_ || opacity <= 0.f) return;
+  Renderer& r = static_cast<RenderContext&>(ctx).renderer;
+  for (const auto& reg : skeleton_->regions()) {
+    if (!reg.page) continue;
+    TexturePtr tex = textureCache().get(reg.page->path);
+    if (!tex) continue;
+    Quad q;
+    for (int i = 0; i < 4; ++i) {
+      q.pos[i] = toR(world.apply(reg.corners[static_cast<std::size_t>(i)]));
+      q.uv[i] = RVec2{reg.uvs[static_cast<std::size_t>(i)].x, reg.uvs[static_cast<std::size_t>(i)].y};
+    }
+    const Rgba c{channel(reg.color.r * color_.r / 255.f), channel(reg.color.g * color_.g / 255.f),
+                 channel(reg.color.b * color_.b / 255.f), channel(reg.color.a * opacity)};
+    r.drawTexturedQuad(tex.get(), q,
+                       c, reg.blend == spine::BlendMode::Additive ? BlendMode::Additive
+                                                                  : BlendMode::Normal);
+  }
+}
+
+}  // namespace eng
