@@ -74,6 +74,8 @@ void LevelScreen::SetTouch(float dt) {
 
 bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
+  // Once a tile is chosen the hub is leaving: nothing else may start a second scene change.
+  if (busy) return true;
 
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);

@@ -1,5 +1,7 @@
 #include "ads/Ad_Popup.h"
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "audio/audio_engine.h"
@@ -30,6 +32,11 @@ class AdPopupTest : public NavigationTest {
  protected:
   void SetUp() override {
     NavigationTest::SetUp();
+    // A sound file that exists, so the activity's loop is live and can be paused.
+    const auto sounds = std::filesystem::path(::testing::TempDir()) / "navigation_sounds";
+    std::filesystem::create_directories(sounds);
+    std::ofstream(sounds / "loop.mp3") << "loop";
+    audio->setAssetRoot(sounds.string());
     auto scene = makeScreenScene<PausingActivity>();
     activityScene = scene;
     activity = static_cast<PausingActivity*>(scene->getChildByName("PausingActivity"));
@@ -87,22 +94,25 @@ TEST_F(AdPopupTest, NoReturnsToTheSamePausedActivityWithItsTimersWhereTheyWere) 
   h.advance(5.0);
   EXPECT_LT(activity->dueAt, 0);  // paused under the popup
 
-  clearEvents();
   h.tap(button("QRVN_031020_Adpopup_NoBtn.png"));
   EXPECT_EQ(eng::Director::get().getRunningScene(), below);
   EXPECT_FALSE(audio->isEffectPaused(activity->loop));
   EXPECT_EQ(effects("Other button.mp3").size(), 1u);
-  expectTopBannerBackBefore(indexOf("scene", "op", "pop"));
+  const int popped = indexOf("scene", "op", "pop");
+  expectTopBannerBackBefore(popped);
 
-  const double back = h.time();
+  // Due at 2 s of the activity's own time: late by exactly the time spent under the popup.
   h.advance(1.5);
   ASSERT_GT(activity->dueAt, 0);
-  EXPECT_NEAR(activity->dueAt - back, 1.0, kFrameTolerance);
+  const double pushedAt = events("scene")[1]["t"];
+  const double poppedAt = events("scene")[2]["t"];
+  EXPECT_NEAR(activity->dueAt, 2.0 + (poppedAt - pushedAt), 0.002);
 }
 
 TEST_F(AdPopupTest, YesLeavesForTheHubAndNothingSurvivesBelowIt) {
   openPopup();
   clearEvents();
+  ASSERT_TRUE(audio->isEffectLive(activity->loop));
   h.tap(button("QRVN_031020_Adpopup_YesBtn.png"));
 
   const int leave = indexOf("scene", "op", "replace-all");

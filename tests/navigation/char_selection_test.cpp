@@ -1,3 +1,5 @@
+#include <ostream>
+
 #include "app/Globals.h"
 #include "core/event.h"
 #include "navigation_fixture.h"
@@ -38,6 +40,7 @@ struct Choice {
   int startCharno;
   int expected;
 };
+void PrintTo(const Choice& c, std::ostream* os) { *os << c.tapped; }
 
 class CharSelectionChoice : public CharSelectionTest,
                             public ::testing::WithParamInterface<Choice> {};
@@ -45,12 +48,14 @@ class CharSelectionChoice : public CharSelectionTest,
 TEST_P(CharSelectionChoice, PictureOrNamePlateChoosesThatCharacterAndOpensTheHub) {
   const Choice c = GetParam();
   CHARNO = c.startCharno;
+  eng::Node* const b = boy();
+  eng::Node* const g = girl();
   h.advance(0.6);
   h.tap(picture(c.tapped));
 
   EXPECT_EQ(CHARNO, c.expected);
-  EXPECT_EQ(boy()->getOpacity(), 253);
-  EXPECT_EQ(girl()->getOpacity(), 253);
+  EXPECT_EQ(b->getOpacity(), 253);
+  EXPECT_EQ(g->getOpacity(), 253);
   const auto scenes = events("scene");
   ASSERT_FALSE(scenes.empty());
   EXPECT_EQ(scenes.back()["op"], "replace");

@@ -1,3 +1,4 @@
+#include <ostream>
 #include <string>
 
 #include "app/Globals.h"
@@ -78,13 +79,15 @@ TEST_F(LevelScreenTest, TileFiveOpensTheChooserAfterItsJingleAndAnInterstitial) 
   EXPECT_EQ(h.screenName(), "MiniLvlScreen");
 }
 
-TEST_F(LevelScreenTest, OnlyTheFirstOfTwoChosenTilesCounts) {
+TEST_F(LevelScreenTest, OnceATileIsChosenEveryFurtherTapIsIgnored) {
   start();
   h.advance(0.6);
   h.tap(hub->tile(5));
   h.tap(hub->tile(2));
+  h.tap(h.firstByPicture("UI_Home.png"));
   EXPECT_EQ(LEVELNO, 5);
   EXPECT_TRUE(effects(jingle(2)).empty());
+  EXPECT_TRUE(effects("Other button.mp3").empty());
   h.advance(0.5);
   EXPECT_EQ(javaCalls("interstitialAd").size(), 1u);
   EXPECT_EQ(h.screenName(), "MiniLvlScreen");
@@ -114,6 +117,7 @@ struct Exit {
   const char* scene;
   float fade;
 };
+void PrintTo(const Exit& e, std::ostream* os) { *os << (e.backKey ? "back key" : "home"); }
 
 class LevelScreenExit : public LevelScreenTest, public ::testing::WithParamInterface<Exit> {};
 
