@@ -18,7 +18,7 @@ int describeSkeletonCommand(const std::string& jsonFile) {
   std::string error;
   nlohmann::json j = spine::describeSkeleton(jsonFile, &error);
   if (j.is_null()) {
-    std::fprintf(stderr, "pellmore: %s: %s\n", jsonFile.c_str(), error.c_str());
+    std::fprintf(stderr, "pellmore: %s\n", error.c_str());
     return 1;
   }
   std::printf("%s\n", j.dump(2).c_str());

@@ -493,6 +493,8 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
 
   std::ofstream traceFile;
   if (!o.trace.empty()) {
+    std::error_code ec;
+    if (fs::path(o.trace).has_parent_path()) fs::create_directories(fs::path(o.trace).parent_path(), ec);
     traceFile.open(o.trace, std::ios::trunc);
     if (!traceFile) {
       std::fprintf(stderr, "pellmore: cannot write the trace %s\n", o.trace.c_str());
