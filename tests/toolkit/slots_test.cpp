@@ -1,22 +1,123 @@
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
 #include "toolkit_fixture.h"
 #include "ui/skeleton_node.h"
 
 using eng::Vec2;
 
-using SlotsTest = ToolkitTest;
+namespace {
 
-TEST_F(SlotsTest, MissingSkeletonGivesAnAddedEmptyNodeThatIgnoresCalls) {
+// A tiny export: four slots on one bone, two empty animations, no attachments.
+std::string writeSkeleton() {
+  const auto dir = std::filesystem::path(::testing::TempDir()) / "tk_skeleton";
+  std::filesystem::create_directories(dir);
+  const std::string base = (dir / "tk_dress").string();
+  std::ofstream(base + ".json") << R"({
+    "skeleton": {"spine": "3.8.99"},
+    "bones": [{"name": "root"}],
+    "slots": [{"name": "Hair_1", "bone": "root"}, {"name": "Shirt_5", "bone": "root"},
+              {"name": "Hair_b_1", "bone": "root"}, {"name": "G_1", "bone": "root"}],
+    "animations": {"idle": {}, "Look_dwon": {}}
+  })";
+  std::ofstream(base + ".atlas") << "\n";
+  return base;
+}
+
+std::vector<float> alphas(const eng::SkeletonNode* sk) {
+  std::vector<float> out;
+  for (int i = 0; i < static_cast<int>(sk->slotNames().size()); ++i)
+    out.push_back(sk->slotAlpha(i));
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> out;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) out.push_back(l);
+  return out;
+}
+
+}  // namespace
+
+class SlotsTest : public ToolkitTest {
+ protected:
+  void SetUp() override {
+    ToolkitTest::SetUp();
+    sk = Gen.GetSpineAnimation(layer.get(), 0.5f, writeSkeleton(), {300, 200}, "Look_dwon");
+    ASSERT_TRUE(sk->loaded());
+  }
+  eng::SkeletonNode* sk = nullptr;
+};
+
+TEST_F(SlotsTest, SkeletonIsLoadedAnimatedAndAdded) {
+  EXPECT_EQ(sk->getParent(), layer.get());
+  EXPECT_EQ(sk->currentAnimation(1), "Look_dwon") << "track 1";
+  EXPECT_EQ(sk->getScale(), 0.5f);
+  EXPECT_EQ(sk->getPosition(), Vec2(300, 200));
+  EXPECT_EQ(sk->getLocalZOrder(), 0);
+}
+
+TEST_F(SlotsTest, NamedSlotIsHiddenAndShownByAlpha) {
+  Gen.HideSlot(sk, "Shirt_5");
+  Gen.HideSlot(sk, "G_1");
+  EXPECT_EQ(alphas(sk), (std::vector<float>{1, 0, 1, 0}));
+  Gen.ShowSlot(sk, "G_1");
+  EXPECT_EQ(alphas(sk), (std::vector<float>{1, 0, 1, 1}));
+}
+
+TEST_F(SlotsTest, UnknownSlotNameIsIgnored) {
+  Gen.HideSlot(sk, "Shirt_9");
+  Gen.HideSlot(sk, "Hair");  // only a part of a name: not an exact match
+  Gen.ShowSlot(sk, "");
+  EXPECT_EQ(alphas(sk), (std::vector<float>{1, 1, 1, 1}));
+}
+
+TEST_F(SlotsTest, SubstringFormsActOnEveryMatchAndLogEachStep) {
+  ::testing::internal::CaptureStderr();
+  Gen.HideSlotSubStr(sk, "Hair");
+  const auto hidden = lines(::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(alphas(sk), (std::vector<float>{0, 1, 0, 1}));
+  const std::string tag = "D/GeneratorClass2: ";
+  EXPECT_EQ(hidden, (std::vector<std::string>{
+                        tag + "Slot Hair_1",
+                        tag + "Str Hair",
+                        tag + "Hidden 0",
+                        tag + "Slot Shirt_5",
+                        tag + "Str Hair",
+                        tag + "Slot Hair_b_1",
+                        tag + "Str Hair",
+                        tag + "Hidden 2",
+                        tag + "Slot G_1",
+                        tag + "Str Hair",
+                    }));
+
+  ::testing::internal::CaptureStderr();
+  Gen.ShowSlotSubStr(sk, "_1");
+  const auto shown = lines(::testing::internal::GetCapturedStderr());
+  EXPECT_EQ(alphas(sk), (std::vector<float>{1, 1, 1, 1}));
+  EXPECT_EQ(shown, (std::vector<std::string>{tag + "show 0", tag + "show 2", tag + "show 3"}));
+}
+
+TEST(SlotsMissing, MissingSkeletonGivesAnAddedEmptyNodeThatIgnoresCalls) {
+  eng::Harness h;
+  auto scene = eng::Scene::create();
+  eng::Director::get().runWithScene(scene);
   eng::SkeletonNode* sk =
-      Gen.GetSpineAnimation(layer.get(), 0.7f, "tk_no_such_skeleton", {300, 200}, "idle");
+      Gen.GetSpineAnimation(scene.get(), 0.7f, "tk_no_such_skeleton", {300, 200}, "idle");
   ASSERT_NE(sk, nullptr);
   EXPECT_FALSE(sk->loaded());
-  EXPECT_EQ(sk->getParent(), layer.get());
+  EXPECT_EQ(sk->getParent(), scene.get());
   EXPECT_EQ(sk->getScale(), 0.7f);
   EXPECT_EQ(sk->getPosition(), Vec2(300, 200));
   EXPECT_EQ(sk->currentAnimation(1), "");
+  ::testing::internal::CaptureStderr();
   Gen.HideSlot(sk, "Hair_1");
   Gen.ShowSlot(sk, "Hair_1");
   Gen.HideSlotSubStr(sk, "Hair");
   Gen.ShowSlotSubStr(sk, "Hair");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no slots, nothing tested";
   EXPECT_TRUE(sk->slotNames().empty());
+  h.advance(0.5);  // an empty skeleton ticks harmlessly
 }
