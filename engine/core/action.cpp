@@ -179,7 +179,9 @@ class FadeToAction : public IntervalAction {
       target_->setOpacity(to_);
       return;
     }
-    target_->setOpacity(static_cast<int>(std::lround(from_ + (to_ - from_) * t)));
+    // Truncated like a byte cast: a fade between two opacity codes keeps the start code until
+    // the end when it rises (253 -> 254 arms at the end) and leaves it at once when it falls.
+    target_->setOpacity(static_cast<int>(static_cast<float>(from_) + static_cast<float>(to_ - from_) * t));
   }
 
  private:

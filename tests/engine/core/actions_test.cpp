@@ -219,3 +219,18 @@ TEST(Actions, NothingCountsBeforeTheSceneRuns) {
   h.advance(0.1);
   EXPECT_EQ(fired, 1);
 }
+
+TEST(Actions, FadesBetweenOpacityCodesTruncate) {
+  Running r;
+  auto up = r.node(), down = r.node();
+  up->setOpacity(253);
+  down->setOpacity(255);
+  up->runAction(fadeTo(1.5f, 254));
+  down->runAction(fadeTo(0.2f, 254));
+  r.h.frame();
+  EXPECT_EQ(down->getOpacity(), 254);  // leaves 255 on the first step
+  r.h.advance(1.4);
+  EXPECT_EQ(up->getOpacity(), 253);  // reaches 254 only at the end
+  r.h.advance(0.1);
+  EXPECT_EQ(up->getOpacity(), 254);
+}
