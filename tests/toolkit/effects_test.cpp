@@ -1,3 +1,5 @@
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "core/action.h"
@@ -169,6 +171,29 @@ TEST_F(EffectsTest, MissingParticleFileGivesAnAddedEmptyEmitter) {
   EXPECT_EQ(p->getRotation(), 45.f);
   h.advance(2);  // an empty emitter ticks harmlessly
   EXPECT_EQ(p->liveParticles(), 0);
+}
+
+TEST_F(EffectsTest, AnyParticleEmitsForTheDurationGivenNotTheFiles) {
+  // The file emits for ever; the call cuts it to 0.5 s, then the 0.2 s particles die out.
+  const std::string plist =
+      (std::filesystem::path(::testing::TempDir()) / "tk_sparks.plist").string();
+  std::ofstream(plist) << R"(<?xml version="1.0" encoding="UTF-8"?>
+<plist version="1.0"><dict>
+  <key>emitterType</key><integer>0</integer>
+  <key>maxParticles</key><integer>20</integer>
+  <key>duration</key><real>-1</real>
+  <key>particleLifespan</key><real>0.2</real>
+  <key>startParticleSize</key><real>4</real>
+</dict></plist>)";
+  eng::ParticleNode* p = Gen.PlayParAny(layer.get(), plist, {100, 100}, false, 3, 0.5f, 0);
+  ASSERT_FALSE(p->empty());
+  h.advance(0.3);
+  EXPECT_TRUE(p->isActive());
+  EXPECT_GT(p->liveParticles(), 0);
+  h.advance(0.6);  // 0.9 s
+  EXPECT_FALSE(p->isActive());
+  EXPECT_EQ(p->liveParticles(), 0);
+  EXPECT_EQ(p->getParent(), layer.get()) << "finished emitters stay where they were put";
 }
 
 TEST_F(EffectsTest, DefaultValueThenEntryEffectPopsTheSpriteIn) {
