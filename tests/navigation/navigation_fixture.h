@@ -87,8 +87,8 @@ class NavigationTest : public ::testing::Test {
     static_cast<NavigationTest*>(self)->events_.push_back(ev);
   }
 
-  // Taps need real boxes. Pictures the pack does not have yet get a stand-in of a plausible
-  // size; those the pack has keep theirs.
+  // Taps need real boxes. Pictures missing from the pack (or with no pack built) get a stand-in
+  // of the manifest's size; those the pack has keep theirs.
   static void giveTappedPicturesASize() {
     struct StandIn {
       const char* name;
@@ -102,11 +102,11 @@ class NavigationTest : public ::testing::Test {
         {"UI_Home.png", 100, 100},
         {"UI_Level.png", 100, 100},
         {"UI_MoreGames.png", 100, 100},
-        {"QRVN_031020_LVL_Box.png", 300, 300},
-        {"QRVN_031020_MiniLvl_Lvl1.png", 320, 340},
-        {"QRVN_031020_MiniLvl_Lvl2.png", 320, 340},
-        {"QRVN_031020_MiniLvl_Lvl3.png", 320, 340},
-        {"QRVN_031020_MiniLvl_Lvl4.png", 320, 340},
+        {"QRVN_031020_LVL_Box.png", 280, 280},
+        {"QRVN_031020_MiniLvl_Lvl1.png", 330, 330},
+        {"QRVN_031020_MiniLvl_Lvl2.png", 330, 330},
+        {"QRVN_031020_MiniLvl_Lvl3.png", 330, 330},
+        {"QRVN_031020_MiniLvl_Lvl4.png", 330, 330},
         {"QRVN_031020_Adpopup_YesBtn.png", 200, 100},
         {"QRVN_031020_Adpopup_NoBtn.png", 200, 100},
         {"QRVN_031020_Adpopup_MoreGame.png", 200, 100},
