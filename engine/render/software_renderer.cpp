@@ -15,7 +15,7 @@ namespace eng {
 namespace {
 using namespace raster;
 
-constexpr int kBandRows = 16;
+constexpr int kBandRows = 32;
 
 struct PixelClip {
   int x0, y0, x1, y1;  // half-open, in frame pixels
@@ -197,10 +197,12 @@ struct SoftwareRenderer::State {
   }
 
   // Returns the paint index, or nothing when the draw cannot show.
+  bool wide = wideSpansAvailable();
+
   std::optional<std::uint32_t> addPaint(const Texture* tex, Rgba color, BlendMode blend,
                                         SpanFn& span) {
     DrawPaint dp;
-    span = prepare(tex, color, blend, dp.paint);
+    span = prepare(tex, color, blend, wide, dp.paint);
     if (!span) return std::nullopt;
     if (tex) dp.keep = tex->premultipliedShared();
     paints.push_back(std::move(dp));
@@ -237,6 +239,10 @@ void SoftwareRenderer::setThreads(int n) {
   threads_ = n;
   s_->pool.reset();
 }
+
+bool SoftwareRenderer::wideSpansAvailable() { return raster::wideSpansAvailable(); }
+void SoftwareRenderer::setWideSpans(bool on) { s_->wide = on && wideSpansAvailable(); }
+bool SoftwareRenderer::wideSpans() const { return s_->wide; }
 
 void SoftwareRenderer::beginFrame(Rgba clear) {
   // Whatever was pending would be painted over.

@@ -41,6 +41,12 @@ class SoftwareRenderer final : public Renderer {
   // Up to four, fewer on smaller machines.
   static int defaultThreads();
 
+  // Eight-pixel loops on processors with AVX2 (the default there); the picture is the same
+  // either way.
+  static bool wideSpansAvailable();
+  void setWideSpans(bool on);
+  bool wideSpans() const;
+
   // Straight-alpha copy of what was drawn so far (pending draws are done first).
   const Image& frame();
   bool savePng(const std::string& path);

@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 #include "render/renderer.h"
 #include "render/texture.h"
@@ -200,21 +203,113 @@ inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
 }
 #endif
 
+#if defined(__x86_64__) && defined(__GNUC__)
+// Eight pixels at a time with gathered texels, on machines that have AVX2.
+#define ENG_RENDER_AVX2 1
+#define ENG_AVX2 __attribute__((target("avx2")))
+
+ENG_AVX2 inline __m256i mulx16(__m256i a, __m256i b) {
+  const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
+  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+}
+ENG_AVX2 inline __m256i overx16(__m256i d, __m256i s) {
+  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+  return _mm256_add_epi16(s, mulx16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+}
+
+template <Mod M, BlendMode B>
+ENG_AVX2 inline void blend8(std::uint32_t* dst, __m256i s, __m256i mul) {
+  if (_mm256_testz_si256(s, s)) return;
+  if constexpr (M == Mod::None && B == BlendMode::Normal) {
+    const __m256i alpha = _mm256_or_si256(s, _mm256_set1_epi32(0x00FFFFFF));
+    if (_mm256_movemask_epi8(_mm256_cmpeq_epi8(alpha, _mm256_set1_epi32(-1))) == -1) {
+      _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), s);
+      return;
+    }
+  }
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  if constexpr (M != Mod::None) {
+    slo = mulx16(slo, mul);
+    shi = mulx16(shi, mul);
+  }
+  const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
+  __m256i out;
+  if constexpr (B == BlendMode::Normal) {
+    out = _mm256_packus_epi16(overx16(_mm256_unpacklo_epi8(d, zero), slo),
+                              overx16(_mm256_unpackhi_epi8(d, zero), shi));
+  } else {
+    out = _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+}
+
+template <Mod M, BlendMode B>
+ENG_AVX2 int spanTextured8(std::uint32_t* __restrict row, int x, int x1, std::int32_t u,
+                           std::int32_t v, std::int32_t du, std::int32_t dv, const Paint& p) {
+  const int* tex = reinterpret_cast<const int*>(p.texels);
+  __m256i mul;
+  if constexpr (M == Mod::Tint) {
+    const auto r = static_cast<short>(p.mr), g = static_cast<short>(p.mg),
+               b = static_cast<short>(p.mb), a = static_cast<short>(p.ma);
+    mul = _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
+  } else {
+    mul = _mm256_set1_epi16(static_cast<short>(p.ma));
+  }
+  if (du == 65536 && dv == 0) {
+    const int tx0 = u >> 16, ty = v >> 16, n = (x1 - x) & ~7;
+    if (tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) {
+      const int* src = tex + static_cast<std::ptrdiff_t>(ty) * p.tw + tx0;
+      for (int k = 0; k < n; k += 8)
+        blend8<M, B>(row + x + k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)),
+                     mul);
+      return x + n;
+    }
+  }
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i U =
+      _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+  __m256i V =
+      _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
+  const __m256i dU = _mm256_set1_epi32(8 * du), dV = _mm256_set1_epi32(8 * dv);
+  const __m256i zero = _mm256_setzero_si256(), wMax = _mm256_set1_epi32(p.tw - 1),
+                hMax = _mm256_set1_epi32(p.th - 1), stride = _mm256_set1_epi32(p.tw);
+  for (; x + 8 <= x1; x += 8) {
+    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), wMax);
+    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), hMax);
+    const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
+    blend8<M, B>(row + x, _mm256_i32gather_epi32(tex, idx, 4), mul);
+    U = _mm256_add_epi32(U, dU);
+    V = _mm256_add_epi32(V, dV);
+  }
+  return x;
+}
+#endif
+
 // Texel coordinates in 16.16 fixed point, stepped along the row.
 using SpanFn = void (*)(std::uint32_t* row, int x0, int x1, std::int64_t u, std::int64_t v,
                         std::int64_t du, std::int64_t dv, const Paint& p);
 
-template <Mod M, BlendMode B>
+template <Mod M, BlendMode B, bool Wide = false>
 void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u, std::int64_t v,
                   std::int64_t du, std::int64_t dv, const Paint& p) {
   int x = x0;
 #if defined(__SSE2__)
   if (x1 - x0 >= 4 && p.tw < 32768 && p.th < 32768 && vectorFits(u, du, x1 - x0) &&
       vectorFits(v, dv, x1 - x0)) {
-    x = spanTextured4<M, B>(row, x0, x1, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v),
-                            static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv), p);
+#if defined(ENG_RENDER_AVX2)
+    if constexpr (Wide)
+      x = spanTextured8<M, B>(row, x, x1, static_cast<std::int32_t>(u),
+                              static_cast<std::int32_t>(v), static_cast<std::int32_t>(du),
+                              static_cast<std::int32_t>(dv), p);
+#endif
     u += du * (x - x0);
     v += dv * (x - x0);
+    const int x4 = x;
+    x = spanTextured4<M, B>(row, x, x1, static_cast<std::int32_t>(u), static_cast<std::int32_t>(v),
+                            static_cast<std::int32_t>(du), static_cast<std::int32_t>(dv), p);
+    u += du * (x - x4);
+    v += dv * (x - x4);
   }
 #endif
   const std::uint32_t* __restrict tex = p.texels;
@@ -241,8 +336,26 @@ void spanFlat(std::uint32_t* __restrict row, int x0, int x1, std::int64_t, std::
   for (; x < x1; ++x) blendPixel<B>(row[x], s);
 }
 
+inline bool wideSpansAvailable() {
+#if defined(ENG_RENDER_AVX2)
+  static const bool yes = __builtin_cpu_supports("avx2");
+  return yes;
+#else
+  return false;
+#endif
+}
+
+template <Mod M>
+SpanFn pickTextured(bool add, bool wide) {
+  if (wide)
+    return add ? spanTextured<M, BlendMode::Additive, true>
+               : spanTextured<M, BlendMode::Normal, true>;
+  return add ? spanTextured<M, BlendMode::Additive> : spanTextured<M, BlendMode::Normal>;
+}
+
 // Chooses the span loop once per draw and fills in the multipliers; nullptr: nothing shows.
-inline SpanFn prepare(const Texture* tex, Rgba color, BlendMode blend, Paint& p) {
+// `wide` takes the eight-pixel loops, only where the processor has them.
+inline SpanFn prepare(const Texture* tex, Rgba color, BlendMode blend, bool wide, Paint& p) {
   if (color.a == 0) return nullptr;
   const bool add = blend == BlendMode::Additive;
   if (!tex) {
@@ -254,18 +367,14 @@ inline SpanFn prepare(const Texture* tex, Rgba color, BlendMode blend, Paint& p)
   p.tw = tex->width();
   p.th = tex->height();
   p.ma = color.a;
-  if (color.r == 255 && color.g == 255 && color.b == 255) {
-    if (color.a == 255)
-      return add ? spanTextured<Mod::None, BlendMode::Additive>
-                 : spanTextured<Mod::None, BlendMode::Normal>;
-    return add ? spanTextured<Mod::Alpha, BlendMode::Additive>
-               : spanTextured<Mod::Alpha, BlendMode::Normal>;
-  }
+  wide = wide && wideSpansAvailable();
+  if (color.r == 255 && color.g == 255 && color.b == 255)
+    return color.a == 255 ? pickTextured<Mod::None>(add, wide)
+                          : pickTextured<Mod::Alpha>(add, wide);
   p.mr = mul8(color.r, color.a);
   p.mg = mul8(color.g, color.a);
   p.mb = mul8(color.b, color.a);
-  return add ? spanTextured<Mod::Tint, BlendMode::Additive>
-             : spanTextured<Mod::Tint, BlendMode::Normal>;
+  return pickTextured<Mod::Tint>(add, wide);
 }
 
 }  // namespace eng::raster

@@ -202,7 +202,8 @@ TEST(SoftwareRenderer, TrianglesSkipBadIndicesAndTransparentFramesStayStraight) 
   EXPECT_EQ(r.frame().at(50, 10).a, 0);
 }
 
-TEST(SoftwareRenderer, ThreadCountDoesNotChangeThePicture) {
+// Overlapping turned, squeezed, tinted, half-transparent and additive sprites.
+void drawBusyScene(SoftwareRenderer& r) {
   Image art(16, 16, {0, 0, 0, 0});
   for (int y = 0; y < 16; ++y)
     for (int x = 0; x < 16; ++x)
@@ -210,24 +211,39 @@ TEST(SoftwareRenderer, ThreadCountDoesNotChangeThePicture) {
         art.set(x, y,
                 {static_cast<std::uint8_t>(x * 16), static_cast<std::uint8_t>(y * 16), 90,
                  static_cast<std::uint8_t>(120 + x * 8)});
+  art.set(8, 8, {255, 255, 255, 255});
   Texture tex("dot", art);
-  auto draw = [&](SoftwareRenderer& r) {
-    r.beginFrame({30, 40, 50, 255});
-    for (int i = 0; i < 60; ++i) {
-      const Rgba c{255, static_cast<std::uint8_t>(255 - i * 3), 255,
-                   static_cast<std::uint8_t>(90 + i * 2)};
-      r.drawTexturedQuad(&tex, spriteQuad({i * 13.f, i * 17.f}, 16, 16, 4, 6, i * 7.f), c,
-                         i % 4 ? BlendMode::Normal : BlendMode::Additive);
-    }
-    r.fillScreen({0, 0, 0, 60});
-    r.endFrame();
+  r.beginFrame({30, 40, 50, 255});
+  for (int i = 0; i < 60; ++i) {
+    const Rgba c = i % 3 ? Rgba{255, static_cast<std::uint8_t>(255 - i * 3), 255,
+                                static_cast<std::uint8_t>(90 + i * 2)}
+                         : Rgba{};
+    r.drawTexturedQuad(&tex, spriteQuad({i * 13.f, i * 17.f}, 16, 16, 4, 6, i * 7.f), c,
+                       i % 4 ? BlendMode::Normal : BlendMode::Additive);
+  }
+  r.drawTexturedQuad(&tex, rectQuad(100.5f, 700, 300, 16));  // unscaled rows of texels
+  r.fillScreen({0, 0, 0, 60});
+  r.endFrame();
+}
+
+TEST(SoftwareRenderer, ThreadsAndVectorWidthDoNotChangeThePicture) {
+  SoftwareRenderer reference(kW, kH, 1);
+  reference.setWideSpans(false);
+  drawBusyScene(reference);
+  struct Case {
+    int threads;
+    bool wide;
   };
-  SoftwareRenderer one(kW, kH, 1), three(kW, kH, 3);
-  draw(one);
-  draw(three);
-  EXPECT_EQ(one.threads(), 1);
-  EXPECT_EQ(three.threads(), 3);
-  EXPECT_TRUE(one.frame().pixels == three.frame().pixels);
+  for (const Case c : {Case{3, false}, Case{1, true}, Case{4, true}}) {
+    SCOPED_TRACE(::testing::Message() << c.threads << " threads, wide " << c.wide);
+    if (c.wide && !SoftwareRenderer::wideSpansAvailable()) continue;
+    SoftwareRenderer r(kW, kH, c.threads);
+    r.setWideSpans(c.wide);
+    EXPECT_EQ(r.threads(), c.threads);
+    EXPECT_EQ(r.wideSpans(), c.wide);
+    drawBusyScene(r);
+    EXPECT_TRUE(r.frame().pixels == reference.frame().pixels);
+  }
 }
 
 TEST(SoftwareRenderer, TextureMayGoAwayRightAfterItsDraw) {
