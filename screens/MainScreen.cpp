@@ -139,10 +139,9 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
 
   if (hitWith(title_, p, Opacity::Armed)) {
     title_->setOpacity(Opacity::Pressed);
-    // The code changes only when the wobble is over: a 253 -> 254 fade would arm it halfway.
     title_->runAction(seq(together(rotateTo3D(0.5f, Vec3{-5, 0, 0}), jumpBy(0.5f, {0, 0}, 10, 1)),
                           together(rotateTo3D(0.5f, Vec3{5, 0, 0}), jumpBy(0.5f, {0, 0}, 10, 1)),
-                          delayTime(1.5f), fadeTo(0.f, Opacity::Armed)));
+                          fadeTo(1.5f, Opacity::Armed)));
     playEffect("QRVN_031020_Main_Title2SFX.mp3");
   }
   return true;
