@@ -61,7 +61,8 @@ class FontLibrary {
     const std::string& root = textureCache().assetRoot();
     const fs::path p =
         fs::path(name).is_absolute() || root.empty() ? fs::path(name) : fs::path(root) / name;
-    if (!name.empty() && fs::is_regular_file(p, ec)) return p.string();
+    if (name.empty()) return kFallbackFont;  // the game asked for the default font
+    if (fs::is_regular_file(p, ec)) return p.string();
     noteFallback(name);
     return kFallbackFont;
   }

@@ -41,12 +41,13 @@ void TextureCache::setAssetRoot(const std::string& dir) {
 }
 
 TexturePtr TextureCache::get(const std::string& name) {
+  if (name.empty()) return nullptr;  // no picture asked for: nothing to read or report
   std::lock_guard lock(mutex_);
   if (auto it = entries_.find(name); it != entries_.end()) return it->second.tex;
   const fs::path p =
       fs::path(name).is_absolute() || root_.empty() ? fs::path(name) : fs::path(root_) / name;
   ++loads_;
-  std::shared_ptr<Image> img = name.empty() ? nullptr : loadImageFile(p.string());
+  std::shared_ptr<Image> img = loadImageFile(p.string());
   Entry e;
   e.fromFile = true;
   if (img) {

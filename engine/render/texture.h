@@ -51,6 +51,7 @@ class TextureCache {
 
   // Loads on the first call; nullptr for a missing or unreadable picture, which is
   // recorded once (missingNames() and one asset-missing trace line) and never read again.
+  // An empty name is no picture: nullptr, nothing read or recorded.
   TexturePtr get(const std::string& name);
   // Generated or embedded pictures, served by get() under this name.
   TexturePtr addImage(const std::string& name, Image image);
@@ -81,7 +82,7 @@ TextureCache& textureCache();
 std::string executableDir();
 // The first folder named `packDir` found in the binary's folder or one of its parents, so
 // the default does not depend on the current directory; "" when there is none.
-std::string defaultAssetRoot(const std::string& packDir = "assets");
+std::string defaultAssetRoot(const std::string& packDir = "pack");
 // `--assets DIR` or `--assets=DIR` when given, else defaultAssetRoot().
 std::string assetRootFromArgs(int argc, const char* const* argv);
 

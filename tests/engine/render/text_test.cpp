@@ -25,8 +25,11 @@ TEST(Text, MissingFontFallsBackAndStillShowsText) {
   EXPECT_GE(t->height(), 30);
   EXPECT_GT(opaquePixels(*t), 50);
   EXPECT_EQ(resolveFontPath("fonts/COOPBL.TTF"), kFallbackFont);
+  // No font named means the default one, which is not a missing file.
+  EXPECT_GT(opaquePixels(*renderText("", 32, "Feed me", {255, 200, 0, 255})), 50);
   const auto fb = fontFallbacks();
   EXPECT_NE(std::find(fb.begin(), fb.end(), "fonts/COOPBL.TTF"), fb.end());
+  EXPECT_EQ(std::find(fb.begin(), fb.end(), ""), fb.end());
   // Glyph pixels carry the label colour.
   bool coloured = false;
   for (int y = 0; y < t->height() && !coloured; ++y)

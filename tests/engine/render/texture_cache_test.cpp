@@ -67,6 +67,8 @@ TEST_F(TextureCacheTest, MissingAndUnreadablePicturesAreNullAndRecordedOnce) {
   EXPECT_EQ(log.count("asset-missing", "missing.png"), 1);
   EXPECT_EQ(log.count("asset-missing", "broken.png"), 1);
   EXPECT_FALSE(cache.contains("missing.png"));
+  EXPECT_EQ(cache.get(""), nullptr);  // no picture asked for is not a missing one
+  EXPECT_EQ(cache.missingNames().size(), 2u);
 
   // After a clear the name counts as new again.
   cache.clear();
