@@ -128,13 +128,15 @@ bool setupPolygon(const Vert* in, int n, const PixelClip& clip, bool textured, P
   return true;
 }
 
-// Rows j0..j1 of the polygon; the edge bounds floor(m / t) are stepped exactly.
-void rasterRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, const Paint& paint) {
+// Rows j0..j1 of the polygon; the edge bounds floor(m / t) are stepped exactly. The edge
+// count is a template argument so the walks stay in registers.
+template <int N>
+void walkRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, const Paint& paint) {
   struct Walk {
     std::int64_t m, q, r, t, qs, rs;
     int side;
-  } w[4];
-  for (int k = 0; k < p.n; ++k) {
+  } w[N > 0 ? N : 1];
+  for (int k = 0; k < N; ++k) {
     const Edge& e = p.e[k];
     Walk& x = w[k];
     x.m = e.m0 + e.rowStep * (j0 - p.iy0);
@@ -147,7 +149,7 @@ void rasterRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, c
   }
   for (int j = j0; j <= j1; ++j) {
     std::int64_t lo = p.ix0, hi = p.ix1;
-    for (int k = 0; k < p.n; ++k) {
+    for (int k = 0; k < N; ++k) {
       Walk& x = w[k];
       if (x.side == 0) {
         if (x.m < 0) hi = lo - 1;
@@ -169,6 +171,19 @@ void rasterRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, c
     p.span(buf + static_cast<std::size_t>(j) * stride, static_cast<int>(lo),
            static_cast<int>(hi) + 1, p.u00 + p.du * lo + p.duy * j, p.v00 + p.dv * lo + p.dvy * j,
            p.du, p.dv, paint);
+  }
+}
+
+void rasterRows(const Prim& p, int j0, int j1, std::uint32_t* buf, int stride, const Paint& paint) {
+  switch (p.n) {
+    case 3:
+      walkRows<3>(p, j0, j1, buf, stride, paint);
+      break;
+    case 4:
+      walkRows<4>(p, j0, j1, buf, stride, paint);
+      break;
+    default:
+      walkRows<0>(p, j0, j1, buf, stride, paint);
   }
 }
 
@@ -318,6 +333,10 @@ void SoftwareRenderer::fillQuad(const RVec2 (&c)[4], Rgba color, BlendMode blend
   Prim p;
   p.span = span;
   p.paint = *paint;
+  if (nearlyParallelogram(v)) {
+    if (setupPolygon(v, 4, clip, false, p)) s_->add(p);
+    return;
+  }
   const Vert t0[3] = {v[0], v[1], v[2]}, t1[3] = {v[0], v[2], v[3]};
   if (setupPolygon(t0, 3, clip, false, p)) s_->add(p);
   if (setupPolygon(t1, 3, clip, false, p)) s_->add(p);
