@@ -211,9 +211,9 @@ struct SoftwareRenderer::State {
     return clips.empty() ? PixelClip{0, 0, w, h} : clips.back();
   }
 
-  // Returns the paint index, or nothing when the draw cannot show.
   bool wide = wideSpansAvailable();
 
+  // Returns the paint index, or nothing when the draw cannot show.
   std::optional<std::uint32_t> addPaint(const Texture* tex, Rgba color, BlendMode blend,
                                         SpanFn& span) {
     DrawPaint dp;

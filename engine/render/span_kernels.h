@@ -338,7 +338,10 @@ void spanFlat(std::uint32_t* __restrict row, int x0, int x1, std::int64_t, std::
 
 inline bool wideSpansAvailable() {
 #if defined(ENG_RENDER_AVX2)
-  static const bool yes = __builtin_cpu_supports("avx2");
+  static const bool yes = [] {
+    __builtin_cpu_init();  // may run before the runtime's own set-up in static constructors
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
   return yes;
 #else
   return false;
