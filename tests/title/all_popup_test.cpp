@@ -61,7 +61,7 @@ TEST_F(AllPopupTest, SettingsButtonPushesThePopupAfterAFifthOfASecondAndRearms) 
   EXPECT_EQ(h.screenName(), "AllPopup");
   EXPECT_EQ(sceneChanges().back(), "push AllPopup 0");
   EXPECT_EQ(settings->getOpacity(), 254);
-  EXPECT_EQ(javaCalls("firebase_event"), 2);  // MainScreen, then AllPopup
+  EXPECT_EQ(analyticsEvents(), (std::vector<std::string>{"MainScreen", "AllPopup"}));
 }
 
 TEST_F(AllPopupTest, RowsAreSwappedTheTopSwitchIsTheEffectsOne) {

@@ -73,6 +73,13 @@ class TitleTest : public ::testing::Test {
     return n;
   }
 
+  std::vector<std::string> analyticsEvents() const {
+    std::vector<std::string> out;
+    for (const auto& e : events)
+      if (e["kind"] == "java" && e["method"] == "firebase_event") out.push_back(e["args"][0]);
+    return out;
+  }
+
   eng::Harness h;
   eng::RecordingAudio* audio = nullptr;
   std::vector<nlohmann::json> events;
