@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "screens/LoadingScreen.h"
 #include "store/key_value_store.h"
+#include "toolkit/Names.h"
 
 std::unique_ptr<GameApplication> g_gameApplication;
 
@@ -53,12 +54,9 @@ bool GameApplication::applicationDidFinishLaunching() {
     for (const char* key :
          {"WallNO", "TubNO", "BasingNo", "SWallNo", "SFloorNO", "SBedNO", "SLampNO", "SClockNO"})
       store.setInteger(key, 0);
-    char key[32];
     for (int i = 1; i <= 6; ++i) {
-      std::snprintf(key, sizeof key, "ROOM_ITEM%d", i);
-      store.setInteger(key, 1);
-      std::snprintf(key, sizeof key, "FOOD_PITEM%d", i);
-      store.setInteger(key, 1);
+      store.setInteger(FormatName("ROOM_ITEM%d", i), 1);
+      store.setInteger(FormatName("FOOD_PITEM%d", i), 1);
     }
     store.flush();
   }

@@ -9,21 +9,11 @@
 #include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 
 using namespace eng;
 
 namespace {
-std::string fmt(const char* pattern, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, i);
-  return buf;
-}
-
-ActionPtr swayForever() {
-  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
-                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
-}
-
 constexpr Vec2 kCharacterPos[] = {{582, 485}, {199, 485}};
 constexpr Vec2 kNamePlatePos[] = {{586, 132}, {193, 132}};
 }  // namespace
@@ -37,12 +27,12 @@ bool CharSelection::init() {
 
   for (int i = 0; i < kCharacters; ++i) {
     characters_[i] =
-        Gen.GetSprite(this, 1.f, fmt("QRVN_031020_CS_Char%d.png", i + 1), kCharacterPos[i]);
-    characters_[i]->runAction(swayForever());
+        Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_CS_Char%d.png", i + 1), kCharacterPos[i]);
+    characters_[i]->runAction(swayForever(0.5f, 3.f));
   }
   for (int i = 0; i < kCharacters; ++i)
-    namePlates_[i] =
-        Gen.GetSprite(this, 1.f, fmt("QRVN_031020_CS_Char%dName.png", i + 1), kNamePlatePos[i]);
+    namePlates_[i] = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_CS_Char%dName.png", i + 1),
+                                   kNamePlatePos[i]);
 
   home_ = addTopBarButton("UI_Home.png", 60);
   moreGames_ = addTopBarButton("UI_MoreGames.png", 180);

@@ -11,21 +11,11 @@
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 
 using namespace eng;
 
 namespace {
-std::string fmt(const char* pattern, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, i);
-  return buf;
-}
-
-ActionPtr swayForever() {
-  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
-                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
-}
-
 struct TileLayout {
   Vec2 start;
   Vec2 entry;  // moved by this over 0.5 s to its place
@@ -53,9 +43,9 @@ bool LevelScreen::init() {
   for (int i = 0; i < kTiles; ++i) {
     Sprite* box = Gen.GetSprite(this, 1.f, "QRVN_031020_LVL_Box.png", kTileLayout[i].start);
     const float drop = i + 1 == 6 ? 15.f : 30.f;
-    labels_[i] = Gen.GetSprite(box, 1.f, fmt("QRVN_031020_LVL_Lvl%d.png", i + 1),
+    labels_[i] = Gen.GetSprite(box, 1.f, FormatName("QRVN_031020_LVL_Lvl%d.png", i + 1),
                                Gen.GetCenter(box) - Vec2{0, drop});
-    box->runAction(seq(easeBackOut(moveBy(0.5f, kTileLayout[i].entry)), swayForever()));
+    box->runAction(seq(easeBackOut(moveBy(0.5f, kTileLayout[i].entry)), swayForever(0.5f, 3.f)));
     tiles_[i] = box;
   }
 
@@ -93,7 +83,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
       tiles_[i]->runAction(pressAnimation());
       busy = true;
       for (Sprite* t : tiles_) t->setOpacity(Opacity::Pressed);
-      playEffect(fmt("QRVN_031020_LVL_Lvl%dSFX.mp3", number).c_str());
+      playEffect(FormatName("QRVN_031020_LVL_Lvl%dSFX.mp3", number).c_str());
       LEVELNO = number;
       chosen_ = number;
       background_->runAction(

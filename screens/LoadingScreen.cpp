@@ -9,16 +9,9 @@
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 
 using namespace eng;
-
-namespace {
-std::string fmt(const char* pattern, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, i);
-  return buf;
-}
-}  // namespace
 
 bool LoadingScreen::init() {
   FrameOptions options;
@@ -39,14 +32,14 @@ bool LoadingScreen::init() {
   Sprite* d1 = dots_[0];
   Sprite* d2 = dots_[1];
   Sprite* d3 = dots_[2];
-  background_->runAction(repeatForever(seq(
-      delayTime(0.5f), callFunc([d1] { d1->setVisible(true); }), delayTime(0.3f),
-      callFunc([d2] { d2->setVisible(true); }), delayTime(0.3f),
-      callFunc([d3] { d3->setVisible(true); }), delayTime(0.3f), callFunc([d1, d2, d3] {
-        d1->setVisible(false);
-        d2->setVisible(false);
-        d3->setVisible(false);
-      }))));
+  background_->runAction(repeatForever(
+      seq(delayTime(0.5f), callFunc([d1] { d1->setVisible(true); }), delayTime(0.3f),
+          callFunc([d2] { d2->setVisible(true); }), delayTime(0.3f),
+          callFunc([d3] { d3->setVisible(true); }), delayTime(0.3f), callFunc([d1, d2, d3] {
+            d1->setVisible(false);
+            d2->setVisible(false);
+            d3->setVisible(false);
+          }))));
 
   progressFrame_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Load_ProgB.png", {364, 73});
   progress_ = Gen.GetHorizontalProgress(progressFrame_, 1.f, "QRVN_031020_Load_ProgF.png",
@@ -60,7 +53,7 @@ bool LoadingScreen::init() {
   for (int i = 1; i <= 5; ++i) {
     for (const char* slot :
          {"Shirt_%d", "Shirt_%d_l_s", "Shirt_%d_r_s", "Hair_%d", "Shose_%d", "G_%d"})
-      Gen.HideSlot(character_, fmt(slot, i).c_str());
+      Gen.HideSlot(character_, FormatName(slot, i).c_str());
   }
   Gen.ShowSlot(character_, "Shose_1");
   Gen.ShowSlot(character_, "Shirt_5");

@@ -9,17 +9,13 @@
 #include "screens/AllPopup.h"
 #include "screens/CharSelection.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 
 using namespace eng;
 
 namespace {
 constexpr int kPlayIdleTag = 7;  // the play button's idle jump, stopped when it is pressed
 
-std::string fmt(const char* pattern, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, i);
-  return buf;
-}
 }  // namespace
 
 bool MainScreen::init() {
@@ -53,26 +49,26 @@ bool MainScreen::init() {
 void MainScreen::dressBoy() {
   for (int i = 1; i <= 5; ++i) {
     for (const char* slot : {"Hair_%d", "Shirt_%i", "Pant_%i", "Shose_%i", "G_%d"})
-      Gen.HideSlot(boy_, fmt(slot, i));
+      Gen.HideSlot(boy_, FormatName(slot, i));
     // The fourth shirt has no sleeves of its own.
     if (i != 4) {
-      Gen.HideSlot(boy_, fmt("Shirt_%i_l_s", i));
-      Gen.HideSlot(boy_, fmt("Shirt_%i_r_s", i));
+      Gen.HideSlot(boy_, FormatName("Shirt_%i_l_s", i));
+      Gen.HideSlot(boy_, FormatName("Shirt_%i_r_s", i));
     }
   }
-  Gen.ShowSlot(boy_, fmt("Shose_%d", 1));
-  Gen.ShowSlot(boy_, fmt("Shirt_%d", 5));
-  Gen.ShowSlot(boy_, fmt("Pant_%d", 5));
+  Gen.ShowSlot(boy_, FormatName("Shose_%d", 1));
+  Gen.ShowSlot(boy_, FormatName("Shirt_%d", 5));
+  Gen.ShowSlot(boy_, FormatName("Pant_%d", 5));
 }
 
 void MainScreen::dressGirl() {
   for (int i = 1; i <= 5; ++i) {
     for (const char* slot :
          {"Shirt_%d", "Shirt_%d_l_s", "Shirt_%d_r_s", "Hair_%d", "Shose_%d", "G_%d"})
-      Gen.HideSlot(girl_, fmt(slot, i));
+      Gen.HideSlot(girl_, FormatName(slot, i));
   }
-  Gen.ShowSlot(girl_, fmt("Shose_%d", 1));
-  Gen.ShowSlot(girl_, fmt("Shirt_%d", 5));
+  Gen.ShowSlot(girl_, FormatName("Shose_%d", 1));
+  Gen.ShowSlot(girl_, FormatName("Shirt_%d", 5));
   Gen.HideSlot(girl_, "Hair_b_1");
   Gen.HideSlot(girl_, "Hair_b_4");
   Gen.HideSlot(girl_, "Hair_b_5");
@@ -80,8 +76,7 @@ void MainScreen::dressGirl() {
 
 void MainScreen::startEntries() {
   // The title sways for ever, and once drops in; it is tappable only after a 3 s rest.
-  title_->runAction(repeatForever(seq(rotateTo3D(0.6f, Vec3{0, -10, 0}), rotateTo3D(0.6f, Vec3{}),
-                                      rotateTo3D(0.6f, Vec3{0, 10, 0}), rotateTo3D(0.6f, Vec3{}))));
+  title_->runAction(swayForever(0.6f, 10.f));
   Sprite* title = title_;
   title_->runAction(seq(delayTime(1.f),
                         callFunc([] { playEffect("QRVN_031020_Main_Title1SFX.mp3"); }),

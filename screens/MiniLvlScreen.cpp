@@ -8,21 +8,11 @@
 #include "core/director.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 
 using namespace eng;
 
 namespace {
-std::string fmt(const char* pattern, int i) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, pattern, i);
-  return buf;
-}
-
-ActionPtr swayForever() {
-  return repeatForever(seq(rotateTo3D(0.5f, Vec3{0, -3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0}),
-                           rotateTo3D(0.5f, Vec3{0, 3, 0}), rotateTo3D(0.5f, Vec3{0, 0, 0})));
-}
-
 constexpr Vec2 kBoxPos[MiniLvlScreen::kBoxes] = {{192, 655}, {566, 655}, {192, 243}, {566, 243}};
 }  // namespace
 
@@ -38,8 +28,9 @@ bool MiniLvlScreen::init() {
   floor_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Mini_Foor1.png", {384, 512});
   background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MiniLvl_BG.png", {384, 512});
   for (int i = 0; i < kBoxes; ++i) {
-    boxes_[i] = Gen.GetSprite(this, 1.f, fmt("QRVN_031020_MiniLvl_Lvl%d.png", i + 1), kBoxPos[i]);
-    boxes_[i]->runAction(swayForever());
+    boxes_[i] =
+        Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_MiniLvl_Lvl%d.png", i + 1), kBoxPos[i]);
+    boxes_[i]->runAction(swayForever(0.5f, 3.f));
   }
   title_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MiniLvl_Title.png", {377, 960});
 

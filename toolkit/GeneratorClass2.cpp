@@ -8,7 +8,9 @@
 #include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/random.h"
+#include "toolkit/Names.h"
 #include "store/key_value_store.h"
+#include "toolkit/Names.h"
 #include "ui/label.h"
 #include "ui/particle_node.h"
 #include "ui/progress.h"
@@ -37,12 +39,6 @@ void debugLog(const char* fmt, ...) {
   std::vfprintf(stderr, fmt, args);
   va_end(args);
   std::fputc('\n', stderr);
-}
-
-std::string formatted(const char* fmt, int n) {
-  char buf[96];
-  std::snprintf(buf, sizeof buf, fmt, n);
-  return buf;
 }
 
 template <class T>
@@ -116,7 +112,7 @@ void addToCounter(const std::string& key, int amount) {
   kv.flush();
 }
 
-std::string boosterKey(int id) { return formatted("LEVEL1BOOSTERSTORED%d", id); }
+std::string boosterKey(int id) { return FormatName("LEVEL1BOOSTERSTORED%d", id); }
 
 }  // namespace
 
@@ -384,14 +380,14 @@ void GeneratorClass2::ObjExitEffect(eng::Node* node, int to, float duration, flo
 eng::ParticleNode* GeneratorClass2::PlayCompPar(eng::Node* parent, eng::Vec2 pos, bool voice) {
   // Draw order is fixed (particle, effect, voice) so seeded runs repeat exactly.
   auto particle =
-      eng::ParticleNode::create(formatted("EventParticle%d.plist", eng::randomInt(1, 2)));
+      eng::ParticleNode::create(FormatName("EventParticle%d.plist", eng::randomInt(1, 2)));
   particle->setPosition(pos);
   eng::ParticleNode* raw = attach(parent, particle, 50);
-  eng::audio().playEffect(formatted("EventCompleteSFX%d.mp3", eng::randomInt(1, 12)));
+  eng::audio().playEffect(FormatName("EventCompleteSFX%d.mp3", eng::randomInt(1, 12)));
   // Any action on the parent blocks the voice; the 3 s wait is what keeps voices apart.
   if (voice && parent->getNumberOfRunningActions() == 0) {
     parent->runAction(eng::delayTime(3.f));
-    eng::audio().playEffect(formatted("vac_snd_%d.mp3", eng::randomInt(1, 16)));
+    eng::audio().playEffect(FormatName("vac_snd_%d.mp3", eng::randomInt(1, 16)));
   }
   return raw;
 }
@@ -423,7 +419,7 @@ void GeneratorClass2::DefaultValue(eng::Sprite* sprite) {
 }
 
 void GeneratorClass2::PlayNOSound() {
-  eng::audio().playEffect(formatted("wrong_vac_snd_%i.mp3", eng::randomInt(1, 5)));
+  eng::audio().playEffect(FormatName("wrong_vac_snd_%i.mp3", eng::randomInt(1, 5)));
 }
 
 // --- skeleton slots ---

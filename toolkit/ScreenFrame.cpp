@@ -41,9 +41,8 @@ bool ScreenFrame::initFrame(const FrameOptions& options) {
 
   if (options.bannerAdjust) {
     GameApplication::GetBannerHeight(this);
-    runAction(repeatForever(seq(delayTime(1.f), callFunc([this] {
-                                  GameApplication::GetBannerHeight(this);
-                                }))));
+    runAction(repeatForever(
+        seq(delayTime(1.f), callFunc([this] { GameApplication::GetBannerHeight(this); }))));
   }
   if (options.tagAndEvent) {
     setTag(kLayerTag);
@@ -67,7 +66,9 @@ void ScreenFrame::requestReplaceScean(float delay) {
   scheduleOnce([this](float dt) { ReplaceScean(dt); }, "ReplaceScean", delay);
 }
 
-Vec2 ScreenFrame::touchPoint(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 ScreenFrame::touchPoint(Touch* touch) const {
+  return convertToNodeSpace(touch->getLocation());
+}
 
 bool ScreenFrame::hit(const Node* node, Vec2 p) {
   return node && node->getBoundingBox().containsPoint(p);
@@ -83,6 +84,11 @@ ActionPtr ScreenFrame::pressAnimation() {
 
 ActionPtr ScreenFrame::pressAnimationThenFade(float fade, int opacity) {
   return seq(pressAnimation(), fadeTo(fade, opacity));
+}
+
+ActionPtr ScreenFrame::swayForever(float leg, float degrees) {
+  return repeatForever(seq(rotateTo3D(leg, Vec3{0, -degrees, 0}), rotateTo3D(leg, Vec3{}),
+                           rotateTo3D(leg, Vec3{0, degrees, 0}), rotateTo3D(leg, Vec3{})));
 }
 
 void ScreenFrame::playEffect(const char* file) { audio().playEffect(file, false, 1.f, 0.f, 1.f); }

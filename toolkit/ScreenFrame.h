@@ -69,6 +69,8 @@ class ScreenFrame : public eng::Layer {
   // The press, then a fade back to `opacity` over `fade` seconds (toggles: 0 s).
   static eng::ActionPtr pressAnimationThenFade(float fade, int opacity = Opacity::Idle);
   static void playEffect(const char* file);
+  // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
+  static eng::ActionPtr swayForever(float leg, float degrees);
 
   // Top-bar button at (x, 950 + BtnPosI5), z 20.
   eng::Sprite* addTopBarButton(const char* picture, float x);

@@ -1,0 +1,9 @@
+#include "toolkit/Names.h"
+
+#include <cstdio>
+
+std::string FormatName(const char* pattern, int n) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, n);
+  return buf;
+}
