@@ -52,6 +52,14 @@ class ScreenFrame : public eng::Layer {
 
   bool busy = false;
 
+  // The standard button feedback: scale 0.7 over 0.2 s, elastic back to 1 over 0.5 s.
+  static eng::ActionPtr pressAnimation();
+  // The press, then a fade back to `opacity` over `fade` seconds (toggles: 0 s).
+  static eng::ActionPtr pressAnimationThenFade(float fade, int opacity = Opacity::Idle);
+  static void playEffect(const char* file);
+  // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
+  static eng::ActionPtr swayForever(float leg, float degrees);
+
  protected:
   // Frame steps 1 to 8: listeners, layout, banner check, tag and analytics event.
   bool initFrame(const FrameOptions& options = {});
@@ -63,14 +71,6 @@ class ScreenFrame : public eng::Layer {
   static bool hit(const eng::Node* node, eng::Vec2 pointInParent);
   // Hit and opacity exactly `code`.
   static bool hitWith(const eng::Node* node, eng::Vec2 pointInParent, int code);
-
-  // The standard button feedback: scale 0.7 over 0.2 s, elastic back to 1 over 0.5 s.
-  static eng::ActionPtr pressAnimation();
-  // The press, then a fade back to `opacity` over `fade` seconds (toggles: 0 s).
-  static eng::ActionPtr pressAnimationThenFade(float fade, int opacity = Opacity::Idle);
-  static void playEffect(const char* file);
-  // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
-  static eng::ActionPtr swayForever(float leg, float degrees);
 
   // Top-bar button at (x, 950 + BtnPosI5), z 20.
   eng::Sprite* addTopBarButton(const char* picture, float x);

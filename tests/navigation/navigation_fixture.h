@@ -64,6 +64,7 @@ class NavigationTest : public ::testing::Test {
     return -1;
   }
   void clearEvents() { events_.clear(); }
+  const std::vector<nlohmann::json>& eventsAll() const { return events_; }
 
   // Two taps handled in one frame: the second arrives before any scene change takes effect.
   static void twoTapsInOneFrame(eng::Harness& h, const eng::Node* first, const eng::Node* second) {

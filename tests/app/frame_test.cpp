@@ -1,0 +1,139 @@
+// The scene frame every screen shares, on a small screen of its own.
+#include <gtest/gtest.h>
+
+#include "jni/host_backend.h"
+#include "jni/java_classes.h"
+#include "navigation/navigation_fixture.h"
+#include "toolkit/ScreenFrame.h"
+
+using namespace eng;
+
+namespace {
+// Two choice items armed by SetTouch after 0.5 s, a top-bar button, and a log of reactions.
+class ProbeScreen : public ScreenFrame {
+ public:
+  ProbeScreen() : ScreenFrame("ProbeScreen") {}
+  static ScenePtr createScene() { return makeScreenScene<ProbeScreen>(); }
+  bool init() override {
+    if (!initFrame()) return false;
+    for (int i = 0; i < 2; ++i) {
+      auto s = Sprite::create("UI_Home.png");
+      s->setPosition(200.f + 300.f * i, 500);
+      items[i] = s.get();
+      addChild(s);
+    }
+    button = addTopBarButton("UI_MoreGames.png", 180);
+    requestSetTouch(0.5f);
+    return true;
+  }
+  void SetTouch(float dt) override {
+    ScreenFrame::SetTouch(dt);
+    for (auto* s : items) s->setOpacity(Opacity::Armed);
+  }
+  bool onTouchBegan(Touch* t, Event*) override {
+    const Vec2 p = touchPoint(t);
+    if (hitWith(button, p, Opacity::Idle)) pressMoreGames(button);
+    for (int i = 0; i < 2; ++i)
+      if (!busy && hitWith(items[i], p, Opacity::Armed)) {
+        busy = true;
+        for (auto* s : items) s->setOpacity(Opacity::Pressed);
+        chosen.push_back(i);
+      }
+    return true;
+  }
+  Sprite* items[2] = {};
+  Sprite* button = nullptr;
+  std::vector<int> chosen;
+};
+
+class FrameTest : public NavigationTest {
+ protected:
+  ProbeScreen* start() {
+    auto scene = ProbeScreen::createScene();
+    Director::get().runWithScene(scene);
+    return static_cast<ProbeScreen*>(scene->getChildren().front().get());
+  }
+  void bannerHeightIs(const char* text) {
+    jni::hostBackend().define(jni::classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
+                              [text](const jni::Args&) { return jni::Value{std::string(text)}; });
+  }
+  void TearDown() override {
+    jni::registerDefaults(jni::hostBackend(), jni::desktop::defaultSim());
+    NavigationTest::TearDown();
+  }
+};
+}  // namespace
+
+TEST_F(FrameTest, SqueezesVerticallyOnAPortraitFrameAndHorizontallyOnALandscapeOne) {
+  bannerHeightIs("0");
+  ProbeScreen* s = start();
+  EXPECT_FLOAT_EQ(s->getScaleY(), 0.8f);
+  EXPECT_FLOAT_EQ(s->getScaleX(), 1.f);
+  EXPECT_EQ(BtnPosI5, 120);
+  EXPECT_EQ(ToolPosI5, 120);
+  EXPECT_EQ(s->getTag(), kLayerTag);
+  WinSize = {1024, 768};
+  ProbeScreen* wide = start();
+  EXPECT_FLOAT_EQ(wide->getScaleX(), 0.8f);
+  EXPECT_FLOAT_EQ(wide->getScaleY(), 1.f);
+}
+
+TEST_F(FrameTest, AsksForTheBannerAtBuildThenEverySecondAndShrinksOnceItArrives) {
+  bannerHeightIs("0");
+  ProbeScreen* s = start();
+  EXPECT_EQ(javaCalls("bannerHeight").size(), 1u);
+  h.advance(3.0);
+  EXPECT_EQ(javaCalls("bannerHeight").size(), 4u);
+  EXPECT_FLOAT_EQ(s->getScaleY(), 0.8f);
+  bannerHeightIs("90");
+  h.advance(1.0);
+  const float shrunk = 0.8f - 90.f / 1024.f;
+  EXPECT_FLOAT_EQ(s->getScaleY(), shrunk);
+  const auto asked = javaCalls("bannerHeight").size();
+  h.advance(5.0);
+  EXPECT_FLOAT_EQ(s->getScaleY(), shrunk);  // outside the window now: never again
+  EXPECT_EQ(javaCalls("bannerHeight").size(), asked);
+}
+
+TEST_F(FrameTest, SendsItsAnalyticsEventOnceAtBuild) {
+  start();
+  h.advance(3);
+  const auto ev = javaCalls("firebase_event");
+  ASSERT_EQ(ev.size(), 1u);
+  EXPECT_EQ(ev[0]["args"][0], "ProbeScreen");
+}
+
+TEST_F(FrameTest, ChoiceItemsWaitForSetTouchAndOnlyTheFirstOfTwoCounts) {
+  ProbeScreen* s = start();
+  h.advance(0.4);
+  h.tap(s->items[0]);
+  EXPECT_TRUE(s->chosen.empty());
+  h.advance(0.2);
+  twoTapsInOneFrame(h, s->items[1], s->items[0]);
+  EXPECT_EQ(s->chosen, std::vector<int>{1});
+  h.tap(s->items[0]);
+  EXPECT_EQ(s->chosen, std::vector<int>{1});
+}
+
+TEST_F(FrameTest, SecondTapOnATopBarButtonDuringItsPressDoesNothing) {
+  ProbeScreen* s = start();
+  h.advance(1);
+  h.tap(s->button);
+  h.advance(0.3);
+  h.tap(s->button);
+  EXPECT_EQ(javaCalls("moreApps").size(), 1u);
+  h.advance(1.0);  // press over, faded back to 255
+  EXPECT_EQ(s->button->getOpacity(), Opacity::Idle);
+  h.tap(s->button);
+  EXPECT_EQ(javaCalls("moreApps").size(), 2u);
+}
+
+TEST_F(FrameTest, PressAnimationDipsTo07AndSettlesAtOne) {
+  ProbeScreen* s = start();
+  Sprite* b = s->items[0];
+  b->runAction(ScreenFrame::pressAnimation());
+  h.advance(0.2);
+  EXPECT_NEAR(b->getScale(), 0.7f, 1e-4);
+  h.advance(0.5);
+  EXPECT_FLOAT_EQ(b->getScale(), 1.f);
+}

@@ -1,0 +1,129 @@
+// Start-up, first-run seeding, lifecycle and the banner adjustment.
+#include <gtest/gtest.h>
+
+#include "app/GameApplication.h"
+#include "core/view.h"
+#include "jni/host_backend.h"
+#include "jni/java_classes.h"
+#include "navigation/navigation_fixture.h"
+#include "platform/application.h"
+#include "store/key_value_store.h"
+
+using namespace eng;
+
+namespace {
+class StartupTest : public NavigationTest {
+ protected:
+  void SetUp() override {
+    NavigationTest::SetUp();
+    ResetGlobals();   // a fresh process: start-up sets the layout globals itself
+    store().close();  // empty, memory-only
+    Director::get().reset();
+    setOpenGLView(nullptr);
+    setFrameSize(768, 1024);
+  }
+  void TearDown() override {
+    g_gameApplication.reset();
+    setOpenGLView(nullptr);
+    store().close();
+    NavigationTest::TearDown();
+  }
+  void launch() {
+    pellmore_native_init();
+    ASSERT_TRUE(g_gameApplication->applicationDidFinishLaunching());
+  }
+};
+}  // namespace
+
+TEST_F(StartupTest, FirstLaunchSeedsEveryKeyOnceThenMusicBannerAndLoading) {
+  launch();
+  for (const char* key :
+       {"WallNO", "TubNO", "BasingNo", "SWallNo", "SFloorNO", "SBedNO", "SLampNO", "SClockNO"})
+    EXPECT_EQ(store().getInteger(key), 0) << key;
+  for (int i = 1; i <= 6; ++i) {
+    EXPECT_EQ(store().getInteger("ROOM_ITEM" + std::to_string(i)), 1);
+    EXPECT_EQ(store().getInteger("FOOD_PITEM" + std::to_string(i)), 1);
+  }
+  EXPECT_TRUE(store().getBool("IsOnce"));
+
+  // One flush, after every seed; then the music, the banner, the first scene.
+  std::vector<std::string> order;
+  for (const auto& e : eventsAll()) {
+    const std::string kind = e["kind"];
+    if (kind == "store") order.push_back(e["op"] == "flush" ? "flush" : "set");
+    if (kind == "sound") order.push_back(std::string(e["op"]) + ":" + e.value("file", ""));
+    if (kind == "java") order.push_back(e["method"]);
+    if (kind == "scene") order.push_back(std::string(e["op"]) + ":" + std::string(e["scene"]));
+  }
+  ASSERT_EQ(order.size(), 21u + 1 + 2 + 1 + 1);
+  EXPECT_EQ(std::count(order.begin(), order.end(), "set"), 21);
+  EXPECT_EQ(order[21], "flush");
+  EXPECT_EQ(order[22], "music:QRVN_031020_MainBGSFX.mp3");
+  EXPECT_EQ(order[23], "music-volume:");
+  EXPECT_EQ(order[24], "bannerAdTop");
+  EXPECT_EQ(order[25], "run:LoadingScreen");
+  EXPECT_FLOAT_EQ(audio->musicVolume(), 0.7f);
+  EXPECT_TRUE(iPhone5);
+  EXPECT_EQ(WinSize, Size(768, 1024));
+  EXPECT_EQ(Device_Resosultion_Height, 1024);
+}
+
+TEST_F(StartupTest, SecondLaunchLeavesWhatPlayChanged) {
+  launch();
+  store().setInteger("TubNO", 3);
+  store().setInteger("ROOM_ITEM2", 4);
+  store().flush();
+  g_gameApplication.reset();
+  Director::get().reset();
+  clearEvents();
+  launch();
+  EXPECT_EQ(store().getInteger("TubNO"), 3);
+  EXPECT_EQ(store().getInteger("ROOM_ITEM2"), 4);
+  EXPECT_TRUE(events("store").empty());
+}
+
+TEST_F(StartupTest, FrameSizeIsReadBeforeTheDesignResolution) {
+  setFrameSize(1536, 2048);
+  launch();
+  EXPECT_EQ(WinSize, Size(1536, 2048));
+  EXPECT_EQ(ResolutionSize, WinSize);
+  EXPECT_EQ(Device_Resosultion_Height, 2048);
+  EXPECT_EQ(Director::get().getVisibleSize(), Size(768, 1024));
+}
+
+TEST_F(StartupTest, BackgroundAndForegroundStopAndRestartTheSameScene) {
+  launch();
+  h.advance(2);
+  Scene* s = Director::get().getRunningScene();
+  g_gameApplication->applicationDidEnterBackground();
+  h.advance(30);
+  EXPECT_EQ(Director::get().getRunningScene(), s);
+  EXPECT_EQ(h.screenName(), "LoadingScreen");
+  g_gameApplication->applicationWillEnterForeground();
+  h.advance(3.9);
+  EXPECT_EQ(h.screenName(), "LoadingScreen");
+  h.advance(0.2);
+  EXPECT_EQ(h.screenName(), "MainScreen");
+}
+
+TEST(BannerHeight, SubtractsTheBannerOnceFromASqueezedLayer) {
+  Harness h;
+  Device_Resosultion_Height = 2000;
+  jni::hostBackend().define(jni::classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
+                            [](const jni::Args&) { return jni::Value{std::string("100")}; });
+  auto layer = Layer::create();
+  layer->setScaleY(0.8f);
+  GameApplication::GetBannerHeight(layer.get());
+  EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
+  EXPECT_EQ(layer->getAnchorPoint(), Vec2(0.5f, 0.f));
+  EXPECT_EQ(layer->getPositionY(), 100);
+  GameApplication::GetBannerHeight(layer.get());
+  EXPECT_FLOAT_EQ(layer->getScaleY(), 0.75f);
+
+  auto wide = Layer::create();  // squeezed the other way: never touched
+  wide->setScaleX(0.8f);
+  GameApplication::GetBannerHeight(wide.get());
+  EXPECT_EQ(wide->getScaleY(), 1.f);
+  EXPECT_EQ(wide->getAnchorPoint(), Vec2(0.5f, 0.5f));
+  jni::registerDefaults(jni::hostBackend(), jni::desktop::defaultSim());
+}
