@@ -1,0 +1,78 @@
+#pragma once
+// Drawing the placeholder pictures: anti-aliased shapes with a darker border, and their
+// names lettered on them.
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "manifest.h"
+
+namespace pack {
+
+using Box = std::array<int, 4>;  // x, y, width, height in pixels from the top-left
+
+// Stable per name, so a picture keeps its colour from one build to the next.
+Rgb colorForName(std::string_view name);
+Rgb darker(Rgb c, float factor);
+// "QRVN_031020_LVL_Box.png" -> "LVL_Box"; folders and the extension go too.
+std::string shortName(std::string_view file);
+std::uint32_t nameHash(std::string_view name);
+
+// A transparent RGBA picture.
+class Canvas {
+ public:
+  Canvas(int width, int height);
+  ~Canvas();
+  Canvas(const Canvas&) = delete;
+  Canvas& operator=(const Canvas&) = delete;
+
+  bool valid() const { return surface_ != nullptr; }
+  SDL_Surface* surface() const { return surface_; }
+  int width() const { return surface_->w; }
+  int height() const { return surface_->h; }
+  // Overwrites one pixel; alpha 0 to 255.
+  void put(int x, int y, Rgb c, int alpha);
+  bool savePng(const std::string& path, std::string* error) const;
+
+ private:
+  SDL_Surface* surface_ = nullptr;
+};
+
+struct ShapeStyle {
+  Shape shape = Shape::Rect;
+  Rgb fill;
+  int alpha = 255;
+  Direction direction = Direction::Down;
+  std::array<float, 2> tip{0.5f, 1.f};
+};
+
+void drawShape(Canvas& canvas, const ShapeStyle& style, Box box);
+// The part of a shape drawn in `box` that a label can cover without leaving it.
+Box labelBox(const ShapeStyle& style, Box box);
+// Dark lettering on light fills, white on dark ones; a ring's name sits in its see-through
+// middle, so it takes the ring's own colour.
+Rgb letteringFor(const ShapeStyle& style);
+
+// TrueType lettering with one font file opened at the sizes it needs.
+class Lettering {
+ public:
+  explicit Lettering(std::string fontPath);
+  ~Lettering();
+  Lettering(const Lettering&) = delete;
+  Lettering& operator=(const Lettering&) = delete;
+
+  bool usable();
+  // Centred in `box`, shrunk to fit it; false when it would come out too small to read.
+  bool draw(Canvas& canvas, std::string_view text, Box box, Rgb color);
+
+ private:
+  TTF_Font* font(int points);
+  std::string path_;
+  std::map<int, TTF_Font*> fonts_;
+};
+
+}  // namespace pack

@@ -1,0 +1,144 @@
+// The generator on small manifests: how pictures are drawn, what it refuses, and how a
+// regenerated pack forgets what left the manifest.
+#include <gtest/gtest.h>
+
+#include "support.h"
+
+namespace packtest {
+namespace {
+
+class GeneratorTest : public ::testing::Test {
+ protected:
+  GeneratorRun generateFrom(const std::string& manifestText, const std::string& packName = "pack") {
+    const fs::path m = writeFile(dir.path(), packName + ".json", manifestText);
+    return generate(m, dir.path() / packName);
+  }
+  fs::path pack(const std::string& name = "pack") const { return dir.path() / name; }
+
+  TempDir dir;
+};
+
+TEST_F(GeneratorTest, DrawsAShapeInItsColourWithADarkerBorder) {
+  ASSERT_EQ(generateFrom(R"({"pictures": [
+      {"name": "plain.png", "width": 100, "height": 60, "color": "#204080", "label": false},
+      {"name": "named.png", "width": 100, "height": 60, "color": "#204080"}]})")
+                .exitCode,
+            0);
+  const Picture plain(pack() / "plain.png");
+  ASSERT_EQ(plain.width(), 100);
+  const Rgba fill{0x20, 0x40, 0x80, 255};
+  EXPECT_EQ(plain.at(50, 30), fill);
+  const Rgba edge = plain.at(0, 0);
+  EXPECT_EQ(edge.a, 255);
+  EXPECT_LT(edge.b, fill.b);
+
+  // The name is lettered across the middle; without a label the middle is the plain fill.
+  const Picture named(pack() / "named.png");
+  int lettered = 0;
+  for (int x = 10; x < 90; ++x) lettered += !(named.at(x, 30) == fill);
+  EXPECT_GT(lettered, 5);
+  for (int x = 10; x < 90; ++x) ASSERT_EQ(plain.at(x, 30), fill) << x;
+}
+
+TEST_F(GeneratorTest, LeavesSeeThroughWhatTheShapeDoesNotCover) {
+  ASSERT_EQ(generateFrom(R"({"pictures": [
+      {"name": "band.png", "width": 80, "height": 100, "area": [0, 40, 80, 20], "label": false},
+      {"name": "ring.png", "width": 100, "height": 100, "shape": "ring", "label": false},
+      {"name": "ball.png", "width": 100, "height": 100, "shape": "ellipse", "label": false},
+      {"name": "frame.png", "width": 200, "height": 300, "shape": "frame", "label": false},
+      {"name": "dim.png", "width": 20, "height": 20, "color": "#000000", "alpha": 150,
+       "label": false}]})")
+                .exitCode,
+            0);
+  const Picture band(pack() / "band.png");
+  EXPECT_EQ(band.at(40, 10).a, 0);
+  EXPECT_EQ(band.at(40, 50).a, 255);
+  EXPECT_EQ(band.at(40, 90).a, 0);
+  const Picture ring(pack() / "ring.png"), ball(pack() / "ball.png"), frame(pack() / "frame.png");
+  EXPECT_EQ(ring.at(50, 50).a, 0);
+  EXPECT_EQ(ring.at(50, 3).a, 255);
+  EXPECT_EQ(ball.at(50, 50).a, 255);
+  EXPECT_EQ(ball.at(2, 2).a, 0);
+  EXPECT_EQ(frame.at(100, 150).a, 0);
+  EXPECT_EQ(frame.at(100, 3).a, 255);
+  EXPECT_EQ(Picture(pack() / "dim.png").at(10, 10).a, 150);
+}
+
+TEST_F(GeneratorTest, GivesEachNameItsOwnLastingColour) {
+  const std::string m = R"({"pictures": [
+      {"name": "a.png", "width": 30, "height": 30, "label": false},
+      {"name": "b.png", "width": 30, "height": 30, "label": false}]})";
+  ASSERT_EQ(generateFrom(m, "first").exitCode, 0);
+  ASSERT_EQ(generateFrom(m, "second").exitCode, 0);
+  EXPECT_EQ(readFile(pack("first") / "a.png"), readFile(pack("second") / "a.png"));
+  EXPECT_FALSE(Picture(pack("first") / "a.png").at(15, 15) ==
+               Picture(pack("first") / "b.png").at(15, 15));
+}
+
+TEST_F(GeneratorTest, DropsFilesWhoseEntriesLeftTheManifestAndNothingElse) {
+  ASSERT_EQ(generateFrom(R"({"pictures": [{"name": "kept.png", "width": 10, "height": 10},
+                                          {"name": "gone.png", "width": 10, "height": 10}],
+                            "sounds": [{"name": "gone.mp3", "kind": "effect"}]})")
+                .exitCode,
+            0);
+  writeFile(pack(), "artist-notes.txt", "mine");
+  ASSERT_EQ(
+      generateFrom(R"({"pictures": [{"name": "kept.png", "width": 10, "height": 10}]})").exitCode,
+      0);
+  EXPECT_TRUE(fs::exists(pack() / "kept.png"));
+  EXPECT_FALSE(fs::exists(pack() / "gone.png"));
+  EXPECT_FALSE(fs::exists(pack() / "gone.mp3"));
+  EXPECT_TRUE(fs::exists(pack() / "artist-notes.txt"));
+}
+
+struct Refusal {
+  const char* manifest;
+  const char* says;  // part of the one-line message
+};
+
+class GeneratorRefusalTest : public GeneratorTest, public ::testing::WithParamInterface<Refusal> {};
+
+TEST_P(GeneratorRefusalTest, NamesTheEntryAndWritesNothing) {
+  const GeneratorRun r = generateFrom(GetParam().manifest);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find(GetParam().says), std::string::npos) << r.output;
+  EXPECT_FALSE(fs::exists(pack() / "ok.png"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BadManifests, GeneratorRefusalTest,
+    ::testing::Values(
+        Refusal{"{\"pictures\": [", "not valid JSON"},
+        Refusal{R"({"pictures": [{"name": "ok.png", "width": 5, "height": 5},
+                                 {"name": "x.png", "height": 5}]})",
+                "pictures[1] \"x.png\": no \"width\""},
+        Refusal{R"({"screens": [{"screen": "hub", "pictures": [
+                     {"name": "x.png", "width": 5, "height": 5, "shape": "star"}]}]})",
+                "screens[0].pictures[0] \"x.png\": unknown shape \"star\""},
+        Refusal{R"({"pictures": [{"name": "x.png", "width": 5, "height": 5, "color": "red"}]})",
+                "\"color\" must be"},
+        Refusal{R"({"pictures": [{"name": "x.png", "width": 5, "height": 5,
+                                  "area": [2, 2, 5, 5]}]})",
+                "\"area\""},
+        Refusal{R"({"pictures": [{"name": "x.mp3", "width": 5, "height": 5}],
+                    "sounds": [{"name": "x.mp3", "kind": "effect"}]})",
+                "\"x.mp3\" is already written by pictures[0]"},
+        Refusal{R"({"sounds": [{"name": "x.mp3", "kind": "loud"}]})", "\"kind\" must be"},
+        Refusal{R"({"sounds": [{"name": "../x.mp3", "kind": "effect"}]})", "inside the pack"},
+        Refusal{R"({"skeletons": [{"name": "kid", "slots": ["G_1", "G_1"]}]})",
+                "\"slots\" lists \"G_1\" twice"},
+        Refusal{R"({"skeletons": [{"name": "kid", "slots": ["body_head"]}]})", "the body's own"},
+        Refusal{R"({"particles": [{"name": "p.plist", "texture": "spark.png"}]})",
+                "\"spark.png\" is not a picture"}));
+
+TEST_F(GeneratorTest, WithoutItsFoldersItOnlyExplainsItsUse) {
+  const fs::path m = writeFile(dir.path(), "m.json", "{}");
+  const std::string cmd =
+      std::string("'") + PACK_GENERATOR + "' --manifest '" + m.string() + "' > /dev/null 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+}
+
+}  // namespace
+}  // namespace packtest
