@@ -137,3 +137,11 @@ TEST_F(FrameTest, PressAnimationDipsTo07AndSettlesAtOne) {
   h.advance(0.5);
   EXPECT_FLOAT_EQ(b->getScale(), 1.f);
 }
+
+TEST_F(FrameTest, BuildingAScreenAgainWithAWarmCacheReadsNoFile) {
+  start();
+  const int reads = textureCache().loadCount();
+  start();
+  start();
+  EXPECT_EQ(textureCache().loadCount(), reads);
+}

@@ -1,6 +1,8 @@
 // Whole sessions of the pellmore command on fresh data directories.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -120,5 +122,79 @@ TEST(Sessions, TheJvmGivesTheSameJavaLinesAsTheHostBackend) {
   const auto a = ofKind(host, "java"), b = ofKind(jvm, "java");
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
+  fs::remove_all(base);
+}
+
+namespace {
+// Runs the pellmore command with arguments; the exit code and what it printed.
+Session runCommand(const std::string& args, const fs::path& dir) {
+  const fs::path out = dir / "cmd-out.txt";
+  const std::string cmd = std::string(PELLMORE_BIN) + " " + args + " >" + out.string() + " 2>&1";
+  Session r;
+  const int status = std::system(cmd.c_str());
+  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  std::ifstream o(out);
+  r.output.assign(std::istreambuf_iterator<char>(o), {});
+  return r;
+}
+const fs::path kPack = fs::path(PELLMORE_BIN).parent_path().parent_path() / "pack";
+}  // namespace
+
+TEST(Sessions, EveryTraceLineHasItsTimeAndKind) {
+  const fs::path base = tempDir("format");
+  const Session r = runPellmore("wait 6.5\ntap 10 10\nquit\n", base / "data");
+  ASSERT_EQ(r.code, 0) << r.output;
+  ASSERT_FALSE(r.trace.empty());
+  for (const auto& e : r.trace) {
+    ASSERT_TRUE(e.contains("t") && e["t"].is_number()) << e.dump();
+    ASSERT_TRUE(e.contains("kind") && e["kind"].is_string()) << e.dump();
+    const double t = e["t"];
+    EXPECT_NEAR(t * 1000, std::round(t * 1000), 1e-6) << e.dump();  // three decimals
+  }
+  const auto stats = r.trace.back();
+  for (const char* f : {"frames", "sim_seconds", "wall_seconds", "first_frame_ms",
+                        "slowest_frame_ms", "peak_rss_kb"})
+    EXPECT_TRUE(stats.contains(f)) << f;
+  EXPECT_EQ(stats["sim_seconds"], 6.533);
+  fs::remove_all(base);
+}
+
+TEST(AssetChecks, TheGeneratedPackPassesAndABrokenDeliveryIsReported) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("check");
+  const Session good = runCommand("--check-assets " + kPack.string(), base);
+  EXPECT_EQ(good.code, 0) << good.output;
+  EXPECT_NE(good.output.find(", 0 problems"), std::string::npos) << good.output;
+
+  const fs::path broken = base / "delivery";
+  fs::copy(kPack, broken, fs::copy_options::recursive);
+  fs::remove(broken / "UI_Home.png");
+  std::ofstream(broken / "QRVN_031020_LVL_Box.png") << "not a picture";
+  std::ofstream(broken / "EventParticle1.plist") << "<plist><dict><key>x";
+  const Session bad = runCommand("--check-assets " + broken.string(), base);
+  EXPECT_EQ(bad.code, 1);
+  EXPECT_NE(bad.output.find("UI_Home.png: missing"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("QRVN_031020_LVL_Box.png: not a picture"), std::string::npos);
+  EXPECT_NE(bad.output.find("EventParticle1.plist:"), std::string::npos);
+  fs::remove_all(base);
+}
+
+TEST(AssetChecks, DescribeSkeletonPrintsSlotsAndAnimations) {
+  const fs::path girl = kPack / "QRVN_031020_girl_d.json";
+  if (!fs::exists(girl)) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("describe");
+  const Session r = runCommand("--describe-skeleton " + girl.string(), base);
+  ASSERT_EQ(r.code, 0) << r.output;
+  const auto j = nlohmann::json::parse(r.output);
+  const auto& slots = j["slots"];
+  EXPECT_NE(std::find(slots.begin(), slots.end(), "Shirt_5"), slots.end());
+  bool laugh = false;
+  for (const auto& a : j["animations"])
+    if (a["name"] == "Laugh_2") laugh = a["duration"].get<double>() > 0;
+  EXPECT_TRUE(laugh);
+  std::ofstream(base / "cut.json") << "{\"bones\": [";
+  const Session bad = runCommand("--describe-skeleton " + (base / "cut.json").string(), base);
+  EXPECT_NE(bad.code, 0);
+  EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1) << bad.output;
   fs::remove_all(base);
 }
