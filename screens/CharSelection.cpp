@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 #include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
@@ -53,11 +52,7 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(home_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    home_->setOpacity(Opacity::Armed);
-    home_->runAction(pressAnimation());
-    Director::get().replaceScene(MainScreen::createScene(), 0.5f);
+    pressLeavingButton(home_, MainScreen::createScene(), 0.5f);
   } else {
     for (int i = 0; i < kCharacters; ++i) {
       // The name plate counts as part of its character.

@@ -5,7 +5,6 @@
 
 #include "ads/Vellora.h"
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 #include "screens/CharSelection.h"
 #include "screens/MainScreen.h"
@@ -70,11 +69,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(home_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    home_->setOpacity(Opacity::Armed);
-    home_->runAction(pressAnimation());
-    Director::get().replaceScene(MainScreen::createScene(), 0.5f);
+    pressLeavingButton(home_, MainScreen::createScene(), 0.5f);
   } else {
     for (int i = 0; i < kTiles; ++i) {
       if (busy || !hitWith(tiles_[i], p, Opacity::Armed)) continue;

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
@@ -53,11 +52,7 @@ bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(level_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->setOpacity(Opacity::Armed);
-    level_->runAction(pressAnimation());
-    Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
+    pressLeavingButton(level_, LevelScreen::createScene(), 0.5f);
   } else {
     for (int i = 0; i < kBoxes; ++i) {
       if (busy || !hitWith(boxes_[i], p, Opacity::Armed)) continue;

@@ -115,6 +115,14 @@ void ScreenFrame::pressMoreGames(Node* button, const char* sound, int restore) {
   Vellora::showMoreApps();
 }
 
+void ScreenFrame::pressLeavingButton(Node* button, ScenePtr next, float fade) {
+  audio().pauseAllEffects();
+  playEffect("Other button.mp3");
+  button->setOpacity(Opacity::Armed);
+  button->runAction(pressAnimation());
+  Director::get().replaceScene(std::move(next), fade);
+}
+
 void ScreenFrame::openExitPopup() {
   audio().pauseAllEffects();
   Director::get().pushScene(Ad_Popup::createScene());

@@ -81,6 +81,9 @@ class ScreenFrame : public eng::Layer {
   static void pressMoreGames(eng::Node* button, const char* sound = "Other button.mp3",
                              int restore = Opacity::Idle);
 
+  // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
+  // the press, and the next scene in a fade.
+  static void pressLeavingButton(eng::Node* button, eng::ScenePtr next, float fade);
   // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
   static void openExitPopup();
   // Activities (1) and mini-games (2) leave through the loading scene.
