@@ -3,7 +3,7 @@
 
 #include "jni/host_backend.h"
 #include "jni/java_classes.h"
-#include "navigation/navigation_fixture.h"
+#include "support/game_test.h"
 #include "toolkit/ScreenFrame.h"
 
 using namespace eng;
@@ -46,7 +46,7 @@ class ProbeScreen : public ScreenFrame {
   std::vector<int> chosen;
 };
 
-class FrameTest : public NavigationTest {
+class FrameTest : public GameTest {
  protected:
   ProbeScreen* start() {
     auto scene = ProbeScreen::createScene();
@@ -59,7 +59,7 @@ class FrameTest : public NavigationTest {
   }
   void TearDown() override {
     jni::registerDefaults(jni::hostBackend(), jni::desktop::defaultSim());
-    NavigationTest::TearDown();
+    GameTest::TearDown();
   }
 };
 }  // namespace

@@ -1,39 +1,13 @@
 // Start-up, first-run seeding, lifecycle and the banner adjustment.
 #include <gtest/gtest.h>
 
-#include "app/GameApplication.h"
-#include "core/view.h"
+#include "app/launch_fixture.h"
 #include "jni/host_backend.h"
 #include "jni/java_classes.h"
-#include "navigation/navigation_fixture.h"
-#include "platform/application.h"
-#include "store/key_value_store.h"
 
 using namespace eng;
 
-namespace {
-class StartupTest : public NavigationTest {
- protected:
-  void SetUp() override {
-    NavigationTest::SetUp();
-    ResetGlobals();   // a fresh process: start-up sets the layout globals itself
-    store().close();  // empty, memory-only
-    Director::get().reset();
-    setOpenGLView(nullptr);
-    setFrameSize(768, 1024);
-  }
-  void TearDown() override {
-    g_gameApplication.reset();
-    setOpenGLView(nullptr);
-    store().close();
-    NavigationTest::TearDown();
-  }
-  void launch() {
-    pellmore_native_init();
-    ASSERT_TRUE(g_gameApplication->applicationDidFinishLaunching());
-  }
-};
-}  // namespace
+using StartupTest = LaunchTest;
 
 TEST_F(StartupTest, FirstLaunchSeedsEveryKeyOnceThenMusicBannerAndLoading) {
   launch();

@@ -1,31 +1,13 @@
 // The typical run from start-up to the hub and through the mini-game chooser, in one process.
 #include <gtest/gtest.h>
 
-#include "app/GameApplication.h"
-#include "core/view.h"
-#include "navigation/navigation_fixture.h"
-#include "platform/application.h"
-#include "store/key_value_store.h"
+#include "app/launch_fixture.h"
 
 using namespace eng;
 
 namespace {
-class TypicalRun : public NavigationTest {
+class TypicalRun : public LaunchTest {
  protected:
-  void SetUp() override {
-    NavigationTest::SetUp();
-    ResetGlobals();
-    store().close();
-    Director::get().reset();
-    setOpenGLView(nullptr);
-    setFrameSize(768, 1024);
-  }
-  void TearDown() override {
-    g_gameApplication.reset();
-    setOpenGLView(nullptr);
-    store().close();
-    NavigationTest::TearDown();
-  }
   void tapPicture(const std::string& picture, std::size_t nth = 0) {
     auto found = h.findByPicture(picture);
     ASSERT_GT(found.size(), nth) << picture << " in " << h.screenName();
@@ -40,8 +22,7 @@ class TypicalRun : public NavigationTest {
 }  // namespace
 
 TEST_F(TypicalRun, StartUpToTheHubAndThroughTheChooser) {
-  pellmore_native_init();
-  ASSERT_TRUE(g_gameApplication->applicationDidFinishLaunching());
+  launch();
   EXPECT_EQ(h.screenName(), "LoadingScreen");
   h.advance(6.0);
   EXPECT_EQ(h.screenName(), "MainScreen");
