@@ -188,8 +188,8 @@ TEST_F(FullPackTest, DressingSlotsAreDrawnInFrontOfTheBodyTheyCover) {
                           {"Shose_1", "body_leg_l"},     {"Pant_1", "body_leg_r"}};
   for (const auto& s : entries(m, "skeletons")) {
     std::map<std::string, int> index;
-    for (const auto& slot : skeletonJson(s["name"])["slots"])
-      index.emplace(slot["name"], static_cast<int>(index.size()));
+    const json j = skeletonJson(s["name"]);
+    for (const auto& slot : j["slots"]) index.emplace(slot["name"], static_cast<int>(index.size()));
     for (const auto& o : orders) {
       if (index.count(o.front) && index.count(o.behind)) {
         EXPECT_GT(index[o.front], index[o.behind]) << s["name"] << ": " << o.front;
