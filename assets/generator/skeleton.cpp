@@ -220,8 +220,8 @@ Json motionFor(const std::string& name, std::map<std::string, int>& seen) {
     m.rotate("arm_r", {{0, 0}, {0.3, -up}, {0.5, -up + 30}, {0.7, -up}, {0.9, -up + 30}, {1.4, 0}});
   } else if (kind == "tap") {
     const double lean = (n.find("l_") != std::string::npos ? 5 : -5) * (1 + 0.3 * dv);
-    m.translate("hip", {{0, 0, 0}, {0.15, 0, -12}, {0.3, 0, 6}, {0.5, 0, 0}, {0.8, 0, 0}});
-    m.rotate("torso", {{0, 0}, {0.3, lean}, {0.8, 0}});
+    m.translate("hip", {{0, 0, 0}, {0.15, 0, -12}, {0.3, 0, 6}, {0.5, 0, 0}, {1.0, 0, 0}});
+    m.rotate("torso", {{0, 0}, {0.3, lean}, {1.0, 0}});
   } else {
     const double a = 5 + 2 * dv;
     m.rotate("torso", {{0, 0}, {0.4, a}, {0.8, 0}, {1.2, -a}, {1.6, 0}});
