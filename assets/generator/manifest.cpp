@@ -226,7 +226,9 @@ class Reader {
   }
 
   Manifest& m_;
-  std::map<std::string, std::string> files_;
+  // The pack's own bookkeeping files are taken from the start.
+  std::map<std::string, std::string> files_ = {{"manifest.json", "the pack itself"},
+                                               {".pack-files", "the pack itself"}};
 };
 
 }  // namespace

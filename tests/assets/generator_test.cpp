@@ -124,6 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "sounds": [{"name": "x.mp3", "kind": "effect"}]})",
                 "\"x.mp3\" is already written by pictures[0]"},
         Refusal{R"({"sounds": [{"name": "x.mp3", "kind": "loud"}]})", "\"kind\" must be"},
+        Refusal{R"({"fonts": ["manifest.json"]})", "already written by the pack itself"},
         Refusal{R"({"sounds": [{"name": "../x.mp3", "kind": "effect"}]})", "inside the pack"},
         Refusal{R"({"skeletons": [{"name": "kid", "slots": ["G_1", "G_1"]}]})",
                 "\"slots\" lists \"G_1\" twice"},
