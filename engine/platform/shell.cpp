@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -145,7 +146,7 @@ class Session {
   void drawOverlay(Renderer& r);
   void shutdown();
 
-  ShellOptions o_;
+  const ShellOptions& o_;  // runMain may still settle some options after building the session
   GameHooks hooks_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
@@ -165,6 +166,14 @@ class Session {
 
 bool Session::openWindow() {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  // SDL falls back to drivers that show nothing; unless asked for, that is no display.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const bool asked = std::getenv("SDL_VIDEODRIVER") != nullptr;
+  if (!asked && driver &&
+      (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
   SDL_DisplayMode mode;
   int h = 900;
   if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) h = static_cast<int>(mode.h * 0.85);
@@ -511,6 +520,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   bool headless = o.headless;
   if (!headless && !session.openWindow()) {
     std::printf("No display available: playing the demo session headless instead.\n");
+    std::fflush(stdout);
     headless = true;
   }
   if (headless && !scripted) {
@@ -541,9 +551,6 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   audioBackend->setAssetRoot(assets);
   setAudio(std::move(audioBackend));
 
-  // The session reads the options it was built with; hand it the final ones.
-  Session* s = &session;
-  (void)s;
   return session.run(std::move(script), scripted);
 }
 
