@@ -8,7 +8,6 @@
 #include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/random.h"
-#include "toolkit/Names.h"
 #include "store/key_value_store.h"
 #include "toolkit/Names.h"
 #include "ui/label.h"

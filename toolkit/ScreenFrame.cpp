@@ -128,6 +128,18 @@ void ScreenFrame::openExitPopup() {
   Director::get().pushScene(Ad_Popup::createScene());
 }
 
+void ScreenFrame::pressLevelButton(Node* button, float delay) {
+  busy = true;
+  audio().pauseAllEffects();
+  playEffect("Other button.mp3");
+  button->setOpacity(Opacity::Pressed);
+  button->runAction(seq(scaleTo(delay / 2, 0.9f), scaleTo(delay / 2, 1.f), callFunc([this, button] {
+                          Director::get().pushScene(Ad_Popup::createScene());
+                          button->setOpacity(Opacity::Idle);
+                          busy = false;
+                        })));
+}
+
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
   LEVELNO = levelNo;
   Director::get().replaceScene(LoadingScreen::createScene(), fade);

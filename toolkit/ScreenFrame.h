@@ -60,6 +60,14 @@ class ScreenFrame : public eng::Layer {
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
 
+  // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
+  static void openExitPopup();
+  // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
+  // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
+  void pressLevelButton(eng::Node* button, float delay = 0.2f);
+  // Activities (1) and mini-games (2) leave through the loading scene.
+  static void leaveThroughLoading(int levelNo, float fade = 0.5f);
+
  protected:
   // Frame steps 1 to 8: listeners, layout, banner check, tag and analytics event.
   bool initFrame(const FrameOptions& options = {});
@@ -84,10 +92,6 @@ class ScreenFrame : public eng::Layer {
   // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
   // the press, and the next scene in a fade.
   static void pressLeavingButton(eng::Node* button, eng::ScenePtr next, float fade);
-  // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
-  static void openExitPopup();
-  // Activities (1) and mini-games (2) leave through the loading scene.
-  static void leaveThroughLoading(int levelNo, float fade = 0.5f);
 
  private:
   FrameOptions options_;

@@ -145,3 +145,56 @@ TEST_F(FrameTest, BuildingAScreenAgainWithAWarmCacheReadsNoFile) {
   start();
   EXPECT_EQ(textureCache().loadCount(), reads);
 }
+
+namespace {
+// An activity: its "UI_Level.png" and the back key lead to the exit popup.
+class ProbeActivity : public ScreenFrame {
+ public:
+  ProbeActivity() : ScreenFrame("ProbeActivity") {}
+  static ScenePtr createScene() { return makeScreenScene<ProbeActivity>(); }
+  bool init() override {
+    if (!initFrame()) return false;
+    level = addTopBarButton("UI_Level.png", 60);
+    return true;
+  }
+  bool onTouchBegan(Touch* t, Event*) override {
+    if (hitWith(level, touchPoint(t), Opacity::Idle)) pressLevelButton(level);
+    return true;
+  }
+  void onKeyReleased(int code, Event*) override {
+    if (code == kKeyBack) openExitPopup();
+  }
+  Sprite* level = nullptr;
+};
+}  // namespace
+
+TEST_F(FrameTest, LevelButtonPushesTheExitPopupAfterItsPressAndIsReadyAgain) {
+  auto scene = ProbeActivity::createScene();
+  Director::get().runWithScene(scene);
+  auto* a = static_cast<ProbeActivity*>(scene->getChildren().front().get());
+  h.advance(0.5);
+  h.tap(a->level);
+  EXPECT_EQ(effects("Other button.mp3").size(), 1u);
+  EXPECT_TRUE(a->busy);
+  h.tap(a->level);  // pressed: 253, no second popup
+  h.advance(0.2);
+  EXPECT_EQ(h.screenName(), "Ad_Popup");
+  EXPECT_EQ(a->level->getOpacity(), Opacity::Idle);
+  EXPECT_FALSE(a->busy);
+  EXPECT_EQ(Director::get().sceneStackSize(), 2u);
+  EXPECT_FALSE(events("sound").empty());
+  bool paused = false;
+  for (const auto& e : events("sound")) paused = paused || e["op"] == "pause-all";
+  EXPECT_TRUE(paused);
+}
+
+TEST_F(FrameTest, LeavingThroughTheLoadingSceneSetsLevelNo) {
+  start();
+  ScreenFrame::leaveThroughLoading(2);
+  h.frame();
+  EXPECT_EQ(LEVELNO, 2);
+  EXPECT_EQ(h.screenName(), "LoadingScreen");
+  h.advance(6.0);
+  EXPECT_EQ(h.screenName(), "MiniLvlScreen");
+  EXPECT_EQ(javaCalls("interstitialAd").size(), 1u);
+}
