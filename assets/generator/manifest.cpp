@@ -145,7 +145,7 @@ class Reader {
       const std::string name =
           nameOf(skeletons[i], prefix + "skeletons[" + std::to_string(i) + "]");
       const std::string where = entryWhere("skeletons", i, name);
-      SkeletonSpec s{name, screen, names(skeletons[i], "slots", where),
+      SkeletonEntry s{name, screen, names(skeletons[i], "slots", where),
                      names(skeletons[i], "animations", where)};
       for (const char* ext : {".json", ".atlas", ".png"}) claim(name + ext, where);
       m_.skeletons.push_back(std::move(s));

@@ -36,7 +36,7 @@ struct Sound {
   float seconds = 0;  // 0: the kind's default
 };
 
-struct SkeletonSpec {
+struct SkeletonEntry {
   std::string name, screen;
   std::vector<std::string> slots, animations;
 };
@@ -54,7 +54,7 @@ struct Font {
 struct Manifest {
   std::vector<Picture> pictures;
   std::vector<Sound> sounds;
-  std::vector<SkeletonSpec> skeletons;
+  std::vector<SkeletonEntry> skeletons;
   std::vector<Particle> particles;
   std::vector<Font> fonts;
 };

@@ -277,14 +277,14 @@ bool writeText(const std::string& path, const std::string& text, std::string* er
 
 }  // namespace
 
-bool writeSkeleton(const SkeletonSpec& spec, const std::string& dir, Lettering& lettering,
+bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering& lettering,
                    std::string* error) {
   std::vector<Placed> regions;
   for (const Part& p : bodyParts()) regions.push_back({p});
-  for (const std::string& slot : spec.slots) {
+  for (const std::string& slot : entry.slots) {
     for (const Part& p : bodyParts())
       if (p.slot == slot) {
-        if (error) *error = spec.name + ": the slot name \"" + slot + "\" is the body's own";
+        if (error) *error = entry.name + ": the slot name \"" + slot + "\" is the body's own";
         return false;
       }
     regions.push_back({partForSlot(slot)});
@@ -295,10 +295,10 @@ bool writeSkeleton(const SkeletonSpec& spec, const std::string& dir, Lettering& 
   constexpr int kPageWidth = 512;
   const int pageHeight = packShelves(regions, kPageWidth);
   // The atlas names its page relative to itself.
-  const std::string pageName = spec.name.substr(spec.name.find_last_of('/') + 1) + ".png";
+  const std::string pageName = entry.name.substr(entry.name.find_last_of('/') + 1) + ".png";
   Canvas page(kPageWidth, pageHeight);
   if (!page.valid()) {
-    if (error) *error = spec.name + ": cannot make the atlas page";
+    if (error) *error = entry.name + ": cannot make the atlas page";
     return false;
   }
 
@@ -331,10 +331,10 @@ bool writeSkeleton(const SkeletonSpec& spec, const std::string& dir, Lettering& 
 
   Json animations = Json::object();
   std::map<std::string, int> seen;
-  for (const std::string& a : spec.animations) animations[a] = motionFor(a, seen);
+  for (const std::string& a : entry.animations) animations[a] = motionFor(a, seen);
 
   Json root;
-  root["skeleton"] = {{"hash", std::to_string(nameHash(spec.name))},
+  root["skeleton"] = {{"hash", std::to_string(nameHash(entry.name))},
                       {"spine", "3.8.99"},
                       {"x", left},
                       {"y", bottom},
@@ -347,7 +347,7 @@ bool writeSkeleton(const SkeletonSpec& spec, const std::string& dir, Lettering& 
   root["skins"] = Json::array({{{"name", "default"}, {"attachments", attachments}}});
   root["animations"] = animations;
 
-  const std::string base = dir + "/" + spec.name;
+  const std::string base = dir + "/" + entry.name;
   return page.savePng(base + ".png", error) && writeText(base + ".atlas", atlas.str(), error) &&
          writeText(base + ".json", root.dump(1) + "\n", error);
 }

@@ -9,7 +9,7 @@
 namespace pack {
 
 // Writes NAME.json, NAME.atlas and the atlas page NAME.png into `dir`.
-bool writeSkeleton(const SkeletonSpec& spec, const std::string& dir, Lettering& lettering,
+bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering& lettering,
                    std::string* error);
 
 }  // namespace pack
