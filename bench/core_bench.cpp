@@ -15,8 +15,8 @@ static void BM_FrameUpdate(benchmark::State& state) {
     auto s = Node::create();
     s->setContentSize({64, 64});
     s->setPosition(static_cast<float>(i % 24) * 32, static_cast<float>(i / 24) * 48);
-    s->runAction(repeatForever(seq(moveBy(0.5f, {10, 0}), scaleTo(0.3f, 1.2f), fadeTo(0.2f, 128),
-                                   delayTime(0.4f))));
+    s->runAction(repeatForever(
+        seq(moveBy(0.5f, {10, 0}), scaleTo(0.3f, 1.2f), fadeTo(0.2f, 128), delayTime(0.4f))));
     s->schedule([](float) {}, "tick", 0.25f);
     scene->addChild(s);
   }

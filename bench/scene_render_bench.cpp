@@ -18,8 +18,9 @@ static void BM_RenderFrame(benchmark::State& state) {
   Harness h;
   textureCache().setAssetRoot(PELLMORE_PACK_DIR);
   for (int i = 0; i < 4; ++i)
-    textureCache().addImage("bench-" + std::to_string(i) + ".png",
-                            Image(128, 128, Rgba{static_cast<std::uint8_t>(60 * i), 120, 200, 220}));
+    textureCache().addImage(
+        "bench-" + std::to_string(i) + ".png",
+        Image(128, 128, Rgba{static_cast<std::uint8_t>(60 * i), 120, 200, 220}));
   auto scene = Scene::create();
   auto layer = Layer::create();
   layer->setScaleY(0.8f);

@@ -146,7 +146,7 @@ class Reader {
           nameOf(skeletons[i], prefix + "skeletons[" + std::to_string(i) + "]");
       const std::string where = entryWhere("skeletons", i, name);
       SkeletonEntry s{name, screen, names(skeletons[i], "slots", where),
-                     names(skeletons[i], "animations", where)};
+                      names(skeletons[i], "animations", where)};
       for (const char* ext : {".json", ".atlas", ".png"}) claim(name + ext, where);
       m_.skeletons.push_back(std::move(s));
     }

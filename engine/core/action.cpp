@@ -181,7 +181,8 @@ class FadeToAction : public IntervalAction {
     }
     // Truncated like a byte cast: a fade between two opacity codes keeps the start code until
     // the end when it rises (253 -> 254 arms at the end) and leaves it at once when it falls.
-    target_->setOpacity(static_cast<int>(static_cast<float>(from_) + static_cast<float>(to_ - from_) * t));
+    target_->setOpacity(
+        static_cast<int>(static_cast<float>(from_) + static_cast<float>(to_ - from_) * t));
   }
 
  private:

@@ -41,9 +41,9 @@ class Scheduler {
     Node* target = nullptr;
     std::string key;
     std::function<void(float)> fn;
-    double interval = 0;   // 0 with everyFrame
+    double interval = 0;     // 0 with everyFrame
     unsigned remaining = 0;  // firings left; Node::kRepeatForever never ends
-    double nextDue = 0;    // seconds of the timer's own clock until the next firing
+    double nextDue = 0;      // seconds of the timer's own clock until the next firing
     double clock = 0;
     bool everyFrame = false;
     bool dead = false;

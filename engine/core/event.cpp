@@ -20,14 +20,14 @@ void numberNodes(Node* n, std::unordered_map<const Node*, int>& order, int& coun
 }  // namespace
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<TouchListener> l,
-                                                              Node* node) {
+                                                             Node* node) {
   if (!l || !node) return;
   node->registeredListeners_ = true;
   touch_.push_back(Entry<TouchListener>{std::move(l), node});
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(std::shared_ptr<KeyboardListener> l,
-                                                              Node* node) {
+                                                             Node* node) {
   if (!l || !node) return;
   node->registeredListeners_ = true;
   keys_.push_back(Entry<KeyboardListener>{std::move(l), node});

@@ -49,9 +49,7 @@ struct KeyboardListener {
   std::function<void(int, Event*)> onKeyPressed;
   std::function<void(int, Event*)> onKeyReleased;
   bool removed = false;
-  static std::shared_ptr<KeyboardListener> create() {
-    return std::make_shared<KeyboardListener>();
-  }
+  static std::shared_ptr<KeyboardListener> create() { return std::make_shared<KeyboardListener>(); }
 };
 
 class EventDispatcher {

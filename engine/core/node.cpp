@@ -25,7 +25,9 @@ unsigned Node::nextArrival() {
   return ++counter;
 }
 
-void Node::addChild(std::shared_ptr<Node> child) { addChild(std::move(child), child ? child->zOrder_ : 0); }
+void Node::addChild(std::shared_ptr<Node> child) {
+  addChild(std::move(child), child ? child->zOrder_ : 0);
+}
 
 void Node::addChild(std::shared_ptr<Node> child, int z) {
   if (!child || child.get() == this) return;

@@ -1,8 +1,7 @@
 #pragma once
 // Session trace: one JSON object per line, stamped with simulated time.
-#include <nlohmann/json.hpp>
-
 #include <iosfwd>
+#include <nlohmann/json.hpp>
 #include <string>
 
 namespace eng {

@@ -109,8 +109,7 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
     if (e.is_object() && e.contains("animations"))
       for (const auto& a : e["animations"])
         if (a.is_string() && !data->findAnimation(a.get<std::string>()))
-          problems.push_back(
-              {name + ".json", "has no animation \"" + a.get<std::string>() + "\""});
+          problems.push_back({name + ".json", "has no animation \"" + a.get<std::string>() + "\""});
   }
   for (const auto& e : entries(manifest, "particles")) {
     const std::string name = nameOf(e);

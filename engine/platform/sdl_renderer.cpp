@@ -41,8 +41,7 @@ void* SdlRenderer::textureFor(const Texture* tex) {
   return t;
 }
 
-void SdlRenderer::drawTexturedQuad(const Texture* tex, const Quad& q, Rgba color,
-                                   BlendMode blend) {
+void SdlRenderer::drawTexturedQuad(const Texture* tex, const Quad& q, Rgba color, BlendMode blend) {
   const std::uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
   RVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = RVertex{q.pos[i], q.uv[i]};
@@ -54,7 +53,8 @@ void SdlRenderer::drawTriangles(const Texture* tex, const RVertex* vertices,
                                 std::size_t indexCount, Rgba color, BlendMode blend) {
   auto* t = static_cast<SDL_Texture*>(textureFor(tex));
   if (!t || vertexCount == 0) return;
-  SDL_SetTextureBlendMode(t, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(t,
+                          blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   std::vector<SDL_Vertex> sv(vertexCount);
   for (std::size_t i = 0; i < vertexCount; ++i) {
     toPixels(vertices[i].pos, sv[i].position.x, sv[i].position.y);
@@ -67,7 +67,8 @@ void SdlRenderer::drawTriangles(const Texture* tex, const RVertex* vertices,
 }
 
 void SdlRenderer::fillQuad(const RVec2 (&c)[4], Rgba color, BlendMode blend) {
-  SDL_SetRenderDrawBlendMode(r_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
+  SDL_SetRenderDrawBlendMode(
+      r_, blend == BlendMode::Additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND);
   SDL_Vertex sv[4];
   for (int i = 0; i < 4; ++i) {
     toPixels(c[i], sv[i].position.x, sv[i].position.y);

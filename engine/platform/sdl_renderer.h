@@ -13,8 +13,7 @@ class SdlRenderer : public Renderer {
   explicit SdlRenderer(SDL_Renderer* r) : r_(r) {}
   void beginFrame(Rgba clear) override;
   void endFrame() override;
-  void drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color,
-                        BlendMode blend) override;
+  void drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color, BlendMode blend) override;
   void drawTriangles(const Texture* tex, const RVertex* vertices, std::size_t vertexCount,
                      const std::uint16_t* indices, std::size_t indexCount, Rgba color,
                      BlendMode blend) override;

@@ -53,7 +53,8 @@ std::string usage() {
          "  --assets DIR            the asset folder (default: the generated pack)\n"
          "  --frame-size WxH        device frame in pixels of a headless run (default 768x1024)\n"
          "  --java                  call the Java side through an embedded JVM\n"
-         "  --check-assets DIR      check every asset of the manifest in DIR, exit 0 when all is well\n"
+         "  --check-assets DIR      check every asset of the manifest in DIR, exit 0 when all is "
+         "well\n"
          "  --describe-skeleton F   print the slots and animations of a skeleton .json\n"
          "  --help                  this text\n";
 }
@@ -265,9 +266,9 @@ void Session::pumpEvents() {
         if (scripted_) break;
         if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
             e.key.keysym.sym == SDLK_AC_BACK)
-          director.queueKey(e.type == SDL_KEYDOWN ? Director::InputKind::KeyDown
-                                                  : Director::InputKind::KeyUp,
-                            kKeyBack);
+          director.queueKey(
+              e.type == SDL_KEYDOWN ? Director::InputKind::KeyDown : Director::InputKind::KeyUp,
+              kKeyBack);
         break;
       default:
         break;
@@ -285,17 +286,23 @@ void Session::drawOverlay(Renderer& r) {
     auto t = renderText("", 22, "advertisement banner", Rgba{220, 220, 220, 255});
     if (t && !t->empty()) {
       const float x = 384 - t->width() / 2.f, y = 1024 - h / 2 - t->height() / 2.f;
-      r.drawTexturedQuad(t.get(), Quad{{{x, y}, {x + t->width(), y}, {x + t->width(), y + t->height()}, {x, y + t->height()}}});
+      r.drawTexturedQuad(t.get(), Quad{{{x, y},
+                                        {x + t->width(), y},
+                                        {x + t->width(), y + t->height()},
+                                        {x, y + t->height()}}});
     }
   }
   if (rectangleBanner_) r.fillRect(234, 700, 300, 250, Rgba{60, 60, 90, 220});
   if (overlay_.empty()) return;
   r.fillRect(0, 0, 768, 1024, Rgba{0, 0, 0, 210});
-  auto t = renderText("", 30, overlay_ + "\n(click to close)", Rgba{255, 255, 255, 255}, std::nullopt,
-                      TextAlign::Center);
+  auto t = renderText("", 30, overlay_ + "\n(click to close)", Rgba{255, 255, 255, 255},
+                      std::nullopt, TextAlign::Center);
   if (t && !t->empty()) {
     const float x = 384 - t->width() / 2.f, y = 512 - t->height() / 2.f;
-    r.drawTexturedQuad(t.get(), Quad{{{x, y}, {x + t->width(), y}, {x + t->width(), y + t->height()}, {x, y + t->height()}}});
+    r.drawTexturedQuad(t.get(), Quad{{{x, y},
+                                      {x + t->width(), y},
+                                      {x + t->width(), y + t->height()},
+                                      {x, y + t->height()}}});
   }
 }
 
@@ -330,8 +337,10 @@ void Session::shot(const std::string& name) {
   Director::get().drawScene(ctx);
   drawOverlay(sw);
   const fs::path file = dir / (name + ".png");
-  if (sw.savePng(file.string())) shotsWritten_.push_back(file.string());
-  else std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+  if (sw.savePng(file.string()))
+    shotsWritten_.push_back(file.string());
+  else
+    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
 }
 
 bool Session::execute(const ScriptCommand& c) {
@@ -440,15 +449,15 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted) {
     }
   }
   if (trace::enabled()) {
-    trace::emit("stats",
-                {{"frames", frames_},
-                 {"sim_seconds", std::round(simTime() * 1000) / 1000},
-                 {"wall_seconds",
-                  std::round(std::chrono::duration<double>(Clock::now() - started_).count() * 1000) /
-                      1000},
-                 {"first_frame_ms", std::round(std::max(0.0, firstFrameMs_) * 1000) / 1000},
-                 {"slowest_frame_ms", std::round(slowestFrameMs_ * 1000) / 1000},
-                 {"peak_rss_kb", peakRssKb()}});
+    trace::emit(
+        "stats",
+        {{"frames", frames_},
+         {"sim_seconds", std::round(simTime() * 1000) / 1000},
+         {"wall_seconds",
+          std::round(std::chrono::duration<double>(Clock::now() - started_).count() * 1000) / 1000},
+         {"first_frame_ms", std::round(std::max(0.0, firstFrameMs_) * 1000) / 1000},
+         {"slowest_frame_ms", std::round(slowestFrameMs_ * 1000) / 1000},
+         {"peak_rss_kb", peakRssKb()}});
   }
   if (!shotsWritten_.empty())
     std::printf("%zu screenshots in %s\n", shotsWritten_.size(),
@@ -503,7 +512,8 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   std::ofstream traceFile;
   if (!o.trace.empty()) {
     std::error_code ec;
-    if (fs::path(o.trace).has_parent_path()) fs::create_directories(fs::path(o.trace).parent_path(), ec);
+    if (fs::path(o.trace).has_parent_path())
+      fs::create_directories(fs::path(o.trace).parent_path(), ec);
     traceFile.open(o.trace, std::ios::trunc);
     if (!traceFile) {
       std::fprintf(stderr, "pellmore: cannot write the trace %s\n", o.trace.c_str());
@@ -535,10 +545,14 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     scripted = true;
     if (o.shots.empty()) o.shots = (fs::path(dataDir) / "demo-shots").string();
   }
-  if (scripted || headless) setRandomSeed(o.seed.value_or(1));
-  else if (o.seed) setRandomSeed(*o.seed);
-  else setRandomSeed(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-  if (!session.windowed()) setFrameSize(static_cast<float>(o.frameWidth), static_cast<float>(o.frameHeight));
+  if (scripted || headless)
+    setRandomSeed(o.seed.value_or(1));
+  else if (o.seed)
+    setRandomSeed(*o.seed);
+  else
+    setRandomSeed(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
+  if (!session.windowed())
+    setFrameSize(static_cast<float>(o.frameWidth), static_cast<float>(o.frameHeight));
 
   store().open(dataDir);
   jni::desktop::setDataDir(dataDir);
@@ -546,8 +560,10 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     std::fprintf(stderr, "pellmore: the JVM could not be started; using the built-in Java side\n");
 
   std::unique_ptr<AudioEngine> audioBackend;
-  if (session.windowed()) audioBackend = std::make_unique<SdlMixerAudio>();
-  else audioBackend = std::make_unique<RecordingAudio>();
+  if (session.windowed())
+    audioBackend = std::make_unique<SdlMixerAudio>();
+  else
+    audioBackend = std::make_unique<RecordingAudio>();
   audioBackend->setAssetRoot(assets);
   setAudio(std::move(audioBackend));
 

@@ -18,10 +18,9 @@ std::shared_ptr<ParticleNode> ParticleNode::create(const std::string& plistFile)
   auto n = std::make_shared<ParticleNode>();
   n->file_ = plistFile;
   const std::string root = textureCache().assetRoot();
-  const std::string path =
-      (root.empty() || std::filesystem::path(plistFile).is_absolute())
-          ? plistFile
-          : (std::filesystem::path(root) / plistFile).string();
+  const std::string path = (root.empty() || std::filesystem::path(plistFile).is_absolute())
+                               ? plistFile
+                               : (std::filesystem::path(root) / plistFile).string();
   *n->emitter_ = particles::Emitter::fromFile(path);
   if (!n->emitter_->empty()) {
     const auto& cfg = n->emitter_->config();
@@ -73,8 +72,7 @@ void ParticleNode::draw(DrawContext& ctx, const Affine& world, float opacity) {
   const Affine m = free ? Affine{} : world;
   // Free particles take the node's world scale for their size.
   const float sizeScale = free ? std::sqrt(std::fabs(world.a * world.d - world.b * world.c)) : 1.f;
-  const BlendMode blend =
-      emitter_->config().additive() ? BlendMode::Additive : BlendMode::Normal;
+  const BlendMode blend = emitter_->config().additive() ? BlendMode::Additive : BlendMode::Normal;
   for (const auto& p : emitter_->particles()) {
     const float h = p.size * sizeScale / 2;
     const float th = degToRad(p.rotation);

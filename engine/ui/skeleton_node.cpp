@@ -100,13 +100,14 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& world, float opacity) {
     Quad q;
     for (int i = 0; i < 4; ++i) {
       q.pos[i] = toR(world.apply(reg.corners[static_cast<std::size_t>(i)]));
-      q.uv[i] = RVec2{reg.uvs[static_cast<std::size_t>(i)].x, reg.uvs[static_cast<std::size_t>(i)].y};
+      q.uv[i] =
+          RVec2{reg.uvs[static_cast<std::size_t>(i)].x, reg.uvs[static_cast<std::size_t>(i)].y};
     }
     const Rgba c{channel(reg.color.r * color_.r / 255.f), channel(reg.color.g * color_.g / 255.f),
                  channel(reg.color.b * color_.b / 255.f), channel(reg.color.a * opacity)};
-    r.drawTexturedQuad(tex.get(), q,
-                       c, reg.blend == spine::BlendMode::Additive ? BlendMode::Additive
-                                                                  : BlendMode::Normal);
+    r.drawTexturedQuad(
+        tex.get(), q, c,
+        reg.blend == spine::BlendMode::Additive ? BlendMode::Additive : BlendMode::Normal);
   }
 }
 

@@ -55,11 +55,11 @@ TEST(Actions, SequenceRepeatedForeverDoesNotDriftOverTenMinutes) {
   auto n = r.node();
   int fired = 0;
   double lastAt = 0;
-  n->runAction(repeatForever(seq(delayTime(0.3f), delayTime(0.3f), delayTime(0.3f),
-                                 delayTime(1.5f), callFunc([&] {
-                                   ++fired;
-                                   lastAt = simTime();
-                                 }))));
+  n->runAction(repeatForever(
+      seq(delayTime(0.3f), delayTime(0.3f), delayTime(0.3f), delayTime(1.5f), callFunc([&] {
+            ++fired;
+            lastAt = simTime();
+          }))));
   r.h.advance(600.0);
   // 600 / 2.4 = 250 periods exactly; the last one ends on the final frame.
   EXPECT_EQ(fired, 250);
@@ -120,8 +120,8 @@ TEST(Actions, InstantsOnTheSameMomentRunInOneFrameInOrder) {
   Running r;
   auto n = r.node();
   std::string log;
-  n->runAction(seq(callFunc([&] { log += "a"; }), callFunc([&] { log += "b"; }),
-                   delayTime(0.f), callFunc([&] { log += "c"; })));
+  n->runAction(seq(callFunc([&] { log += "a"; }), callFunc([&] { log += "b"; }), delayTime(0.f),
+                   callFunc([&] { log += "c"; })));
   r.h.frame();
   EXPECT_EQ(log, "abc");
 }
@@ -158,7 +158,8 @@ TEST(Actions, CallbackMayRemoveItsOwnNodeOrStopItsSequence) {
   std::weak_ptr<Node> watch = n;
   n.reset();
   bool after = false;
-  raw->runAction(seq(callFunc([raw] { raw->removeFromParent(); }), callFunc([&] { after = true; })));
+  raw->runAction(
+      seq(callFunc([raw] { raw->removeFromParent(); }), callFunc([&] { after = true; })));
   r.h.frame();
   EXPECT_TRUE(watch.expired());
   EXPECT_FALSE(after);  // removal stopped the rest of the sequence

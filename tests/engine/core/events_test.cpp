@@ -31,13 +31,19 @@ TEST(Input, TopmostFirstAndSwallowingClaimStopsTheRest) {
   Director::get().runWithScene(s);
   Probe low(s.get(), 0, true, "L"), high(s.get(), 5, true, "H");
   h.tap({10, 10});
-  EXPECT_EQ(high.log, "Hb" "He");
+  EXPECT_EQ(high.log,
+            "Hb"
+            "He");
   EXPECT_EQ(low.log, "");
   high.claim = false;  // not claimed: passes on, and gets no move or end
   high.log.clear();
   h.drag({1, 1}, {5, 5}, 2);
   EXPECT_EQ(high.log, "Hb");
-  EXPECT_EQ(low.log, "Lb" "Lm" "Lm" "Le");
+  EXPECT_EQ(low.log,
+            "Lb"
+            "Lm"
+            "Lm"
+            "Le");
 }
 
 TEST(Input, NonSwallowingClaimLetsOthersSeeTheTouch) {
@@ -46,8 +52,12 @@ TEST(Input, NonSwallowingClaimLetsOthersSeeTheTouch) {
   Director::get().runWithScene(s);
   Probe low(s.get(), 0, true, "L"), high(s.get(), 5, false, "H");
   h.tap({10, 10});
-  EXPECT_EQ(high.log, "Hb" "He");
-  EXPECT_EQ(low.log, "Lb" "Le");
+  EXPECT_EQ(high.log,
+            "Hb"
+            "He");
+  EXPECT_EQ(low.log,
+            "Lb"
+            "Le");
 }
 
 TEST(Input, SecondFingerIgnoredAndPausedScenesDeaf) {
@@ -58,7 +68,9 @@ TEST(Input, SecondFingerIgnoredAndPausedScenesDeaf) {
   h.touchDown({1, 1});
   h.touchDown({2, 2});
   h.touchUp({1, 1});
-  EXPECT_EQ(p.log, "Pb" "Pe");
+  EXPECT_EQ(p.log,
+            "Pb"
+            "Pe");
   Director::get().pushScene(Scene::create());
   h.frame();
   p.log.clear();
@@ -81,7 +93,9 @@ TEST(Input, NoInputDuringAFade) {
   EXPECT_EQ(pa.log + pb.log, "");
   h.advance(0.3);
   h.tap({1, 1});
-  EXPECT_EQ(pb.log, "Bb" "Be");
+  EXPECT_EQ(pb.log,
+            "Bb"
+            "Be");
 }
 
 TEST(Input, BackKeyArrivesWithCodeSix) {

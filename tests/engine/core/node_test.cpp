@@ -1,7 +1,8 @@
+#include "core/node.h"
+
 #include <gtest/gtest.h>
 
 #include "core/harness.h"
-#include "core/node.h"
 #include "core/scene.h"
 
 using namespace eng;
@@ -109,7 +110,8 @@ TEST(NodeTree, DrawOrderByZThenArrival) {
   scene->addChild(c, 5);
   scene->addChild(d, 0);
   std::string order;
-  for (Node* n : nodesInDrawOrder(scene.get(), false)) order += n->getName().empty() ? "S" : n->getName();
+  for (Node* n : nodesInDrawOrder(scene.get(), false))
+    order += n->getName().empty() ? "S" : n->getName();
   // Negative z draws behind the parent itself.
   EXPECT_EQ(order, "bSdac");
 }

@@ -1,6 +1,7 @@
+#include "platform/script.h"
+
 #include <gtest/gtest.h>
 
-#include "platform/script.h"
 #include "platform/shell.h"
 
 using namespace eng::platform;
@@ -29,14 +30,10 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
     int line;
     const char* says;
   } cases[] = {
-      {"wait 1\njump 3\n", 2, "unknown command 'jump'"},
-      {"tap 10\n", 1, "tap takes X Y"},
-      {"wait abc\n", 1, "bad number of seconds"},
-      {"wait -1\n", 1, "bad number of seconds"},
-      {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"},
-      {"tap 1 nan\n", 1, "bad coordinate"},
-      {"shot ../../etc/x\n", 1, "plain file name"},
-      {"back now\n", 1, "takes no arguments"},
+      {"wait 1\njump 3\n", 2, "unknown command 'jump'"},  {"tap 10\n", 1, "tap takes X Y"},
+      {"wait abc\n", 1, "bad number of seconds"},         {"wait -1\n", 1, "bad number of seconds"},
+      {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"}, {"tap 1 nan\n", 1, "bad coordinate"},
+      {"shot ../../etc/x\n", 1, "plain file name"},       {"back now\n", 1, "takes no arguments"},
   };
   for (const auto& c : cases) {
     ScriptError err;
@@ -50,8 +47,8 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
 TEST(Options, ParseAndRejectClearly) {
   ShellOptions o;
   std::string err;
-  const char* ok[] = {"pellmore", "--headless", "--script", "a.txt", "--seed", "42",
-                      "--frame-size", "1536x2048", "--data-dir", "/tmp/x"};
+  const char* ok[] = {"pellmore", "--headless",   "--script",  "a.txt",      "--seed",
+                      "42",       "--frame-size", "1536x2048", "--data-dir", "/tmp/x"};
   ASSERT_TRUE(parseOptions(10, ok, o, &err)) << err;
   EXPECT_TRUE(o.headless);
   EXPECT_EQ(*o.seed, 42u);
