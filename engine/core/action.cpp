@@ -246,9 +246,23 @@ class EaseAction : public IntervalAction {
   float period_;
 };
 
-class Sequence final : public Action {
+// Sequences and spawns: a list of actions that stop together.
+class ListAction : public Action {
  public:
-  explicit Sequence(std::vector<ActionPtr> a) : actions_(std::move(a)) {
+  explicit ListAction(std::vector<ActionPtr> a) : actions_(std::move(a)) {}
+  void markStopped() override {
+    Action::markStopped();
+    for (auto& a : actions_)
+      if (a) a->markStopped();
+  }
+
+ protected:
+  std::vector<ActionPtr> actions_;
+};
+
+class Sequence final : public ListAction {
+ public:
+  explicit Sequence(std::vector<ActionPtr> a) : ListAction(std::move(a)) {
     for (const auto& x : actions_) total_ += x ? x->duration() : 0.0;
   }
   void start(Node* t) override {
@@ -279,22 +293,16 @@ class Sequence final : public Action {
     return rem;
   }
   double duration() const override { return total_; }
-  void markStopped() override {
-    Action::markStopped();
-    for (auto& a : actions_)
-      if (a) a->markStopped();
-  }
 
  private:
-  std::vector<ActionPtr> actions_;
   std::size_t index_ = 0;
   bool startedCurrent_ = false;
   double total_ = 0;
 };
 
-class Spawn final : public Action {
+class Spawn final : public ListAction {
  public:
-  explicit Spawn(std::vector<ActionPtr> a) : actions_(std::move(a)) {
+  explicit Spawn(std::vector<ActionPtr> a) : ListAction(std::move(a)) {
     for (const auto& x : actions_) total_ = std::max(total_, x ? x->duration() : 0.0);
   }
   void start(Node* t) override {
@@ -319,14 +327,8 @@ class Spawn final : public Action {
     return minLeft;
   }
   double duration() const override { return total_; }
-  void markStopped() override {
-    Action::markStopped();
-    for (auto& a : actions_)
-      if (a) a->markStopped();
-  }
 
  private:
-  std::vector<ActionPtr> actions_;
   double total_ = 0;
 };
 
