@@ -4,6 +4,7 @@
 
 #include "core/harness.h"
 #include "render/software_renderer.h"
+#include "support/render_probe.h"
 #include "ui/label.h"
 #include "ui/progress.h"
 #include "ui/render_context.h"
@@ -16,17 +17,6 @@ namespace {
 // A picture of w x h in one colour, under `name` in the texture cache.
 void addPicture(const std::string& name, int w, int h, Rgba c) {
   textureCache().addImage(name, Image(w, h, c));
-}
-Image render(Scene* scene) {
-  SoftwareRenderer r;
-  r.beginFrame(Rgba{0, 0, 0, 255});
-  RenderContext ctx(r);
-  scene->visit(ctx, Affine{}, 1.f);
-  return r.frame();
-}
-// Design (x, y) to frame pixel.
-Rgba probe(const Image& img, float x, float y) {
-  return img.at(static_cast<int>(x), static_cast<int>(1024 - y));
 }
 }  // namespace
 
@@ -51,7 +41,7 @@ TEST(Sprite, SqueezedRotatedChildDrawsWhereItsTransformSays) {
   s->setPosition(384, 512);
   s->setRotation(90);  // now 20 wide, 100 high before the squeeze
   layer->addChild(s);
-  const Image img = render(scene.get());
+  const Image img = renderScene(scene.get());
   EXPECT_EQ(probe(img, 384, 512).r, 255);
   EXPECT_EQ(probe(img, 384, 512 + 20).r, 255);  // 50 * 0.5 = 25 up
   EXPECT_EQ(probe(img, 384, 512 + 30).r, 0);
@@ -67,7 +57,7 @@ TEST(Sprite, OpacityAndTintApply) {
   s->setOpacity(128);
   s->setColor({255, 0, 0});
   scene->addChild(s);
-  const Rgba c = probe(render(scene.get()), 100, 100);
+  const Rgba c = probe(renderScene(scene.get()), 100, 100);
   EXPECT_NEAR(c.r, 128, 2);
   EXPECT_EQ(c.g, 0);
 }
@@ -82,7 +72,7 @@ TEST(Progress, BarFromTheLeftShowsThePercentage) {
   bar->setPosition(384, 500);  // spans x 284..484
   bar->setPercentage(25);
   scene->addChild(bar);
-  const Image img = render(scene.get());
+  const Image img = renderScene(scene.get());
   EXPECT_EQ(probe(img, 290, 500).g, 255);
   EXPECT_EQ(probe(img, 330, 500).g, 255);
   EXPECT_EQ(probe(img, 340, 500).g, 0);  // past 25 %

@@ -7,6 +7,7 @@
 #include "core/harness.h"
 #include "recorder.h"
 #include "render/software_renderer.h"
+#include "support/render_probe.h"
 #include "ui/button.h"
 #include "ui/render_context.h"
 #include "ui/sprite.h"
@@ -47,16 +48,6 @@ class ScrollViewTest : public ::testing::Test {
   ScenePtr scene = Scene::create();
 };
 
-Image render(Scene* scene) {
-  SoftwareRenderer r;
-  r.beginFrame(Rgba{0, 0, 0, 255});
-  RenderContext ctx(r);
-  scene->visit(ctx, Affine{}, 1.f);
-  return r.frame();
-}
-Rgba probe(const Image& img, float x, float y) {
-  return img.at(static_cast<int>(x), static_cast<int>(1024 - y));
-}
 }  // namespace
 
 TEST_F(ScrollViewTest, SmallerInnerIsRaisedToTheViewAndChildrenGoInside) {
@@ -273,20 +264,20 @@ TEST_F(ScrollViewTest, ChildrenAreClippedToTheView) {
   auto outside = Sprite::create("widget-cell.png");
   outside->setPosition(150, 550);  // y 25..75, wholly below
   v->addChild(outside);
-  const Image img = render(scene.get());
+  const Image img = renderScene(scene.get());
   EXPECT_EQ(probe(img, 250, 110).r, 255);
   EXPECT_EQ(probe(img, 250, 90).r, 0);
   EXPECT_EQ(probe(img, 250, 50).r, 0);
   // Scrolled up by 100 both are inside.
   v->setInnerContainerPosition({0, -500});
-  const Image moved = render(scene.get());
+  const Image moved = renderScene(scene.get());
   EXPECT_EQ(probe(moved, 250, 200).r, 255);
   EXPECT_EQ(probe(moved, 250, 150).r, 255);
 }
 
 TEST_F(ScrollViewTest, ScrollBarShowsWhereTheViewIsUnlessTurnedOff) {
   auto v = makeView(Dir::Vertical);
-  const auto barAt = [&](float y) { return probe(render(scene.get()), 397, y).r > 0; };
+  const auto barAt = [&](float y) { return probe(renderScene(scene.get()), 397, y).r > 0; };
   EXPECT_FALSE(barAt(390));
   v->setScrollBarEnabled(true);
   EXPECT_TRUE(barAt(390));  // at the top end
