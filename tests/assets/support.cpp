@@ -11,18 +11,6 @@
 
 namespace packtest {
 
-TempDir::TempDir() {
-  std::random_device rd;
-  path_ = fs::temp_directory_path() /
-          ("pellmore-pack-" + std::to_string(::getpid()) + "-" + std::to_string(rd()));
-  fs::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
 namespace {
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 }  // namespace

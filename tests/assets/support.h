@@ -10,22 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
+
 namespace packtest {
 
 namespace fs = std::filesystem;
 
 // A fresh folder under the system's temporary one, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using TempDir = testsupport::TempDir;
 
 struct GeneratorRun {
   int exitCode = -1;

@@ -7,6 +7,7 @@
 #include "audio/audio_engine.h"
 #include "core/event.h"
 #include "navigation_fixture.h"
+#include "support/temp_dir.h"
 #include "toolkit/ScreenFrame.h"
 
 namespace {
@@ -33,10 +34,8 @@ class AdPopupTest : public NavigationTest {
   void SetUp() override {
     NavigationTest::SetUp();
     // A sound file that exists, so the activity's loop is live and can be paused.
-    const auto sounds = std::filesystem::path(::testing::TempDir()) / "navigation_sounds";
-    std::filesystem::create_directories(sounds);
-    std::ofstream(sounds / "loop.mp3") << "loop";
-    audio->setAssetRoot(sounds.string());
+    sounds.write("loop.mp3", "loop");
+    audio->setAssetRoot(sounds.str());
     auto scene = makeScreenScene<PausingActivity>();
     activityScene = scene;
     activity = static_cast<PausingActivity*>(scene->getChildByName("PausingActivity"));
@@ -62,6 +61,7 @@ class AdPopupTest : public NavigationTest {
     EXPECT_LT(top, mark);
   }
 
+  testsupport::TempDir sounds;
   std::weak_ptr<eng::Scene> activityScene;
   PausingActivity* activity = nullptr;
 };

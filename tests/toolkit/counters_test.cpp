@@ -1,5 +1,6 @@
 #include <filesystem>
 
+#include "support/temp_dir.h"
 #include "toolkit_fixture.h"
 
 namespace fs = std::filesystem;
@@ -47,17 +48,15 @@ TEST_F(CountersTest, BoostersAreKeptPerId) {
 }
 
 TEST_F(CountersTest, EveryChangeIsOnDiskAtOnce) {
-  const fs::path dir = fs::path(::testing::TempDir()) / "tk_counters";
-  fs::remove_all(dir);
-  ASSERT_TRUE(eng::store().open(dir.string()));
+  const testsupport::TempDir dir;
+  ASSERT_TRUE(eng::store().open(dir.str()));
   Gen.setTotalCoin(25);
   Gen.setBoosterValue(2, 6);
   // A second reader of the same file sees only what was flushed.
   eng::KeyValueStore other;
-  ASSERT_TRUE(other.open(dir.string()));
+  ASSERT_TRUE(other.open(dir.str()));
   EXPECT_EQ(other.getInteger("COIN_DATA"), 25);
   EXPECT_EQ(other.getInteger("LEVEL1BOOSTERSTORED2"), 6);
   other.close();
   eng::store().close();
-  fs::remove_all(dir);
 }

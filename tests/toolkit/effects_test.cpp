@@ -4,6 +4,7 @@
 
 #include "core/action.h"
 #include "core/random.h"
+#include "support/temp_dir.h"
 #include "toolkit_fixture.h"
 #include "ui/particle_node.h"
 #include "ui/sprite.h"
@@ -175,16 +176,15 @@ TEST_F(EffectsTest, MissingParticleFileGivesAnAddedEmptyEmitter) {
 
 TEST_F(EffectsTest, AnyParticleEmitsForTheDurationGivenNotTheFiles) {
   // The file emits for ever; the call cuts it to 0.5 s, then the 0.2 s particles die out.
-  const std::string plist =
-      (std::filesystem::path(::testing::TempDir()) / "tk_sparks.plist").string();
-  std::ofstream(plist) << R"(<?xml version="1.0" encoding="UTF-8"?>
+  const testsupport::TempDir dir;
+  const std::string plist = dir.write("tk_sparks.plist", R"(<?xml version="1.0" encoding="UTF-8"?>
 <plist version="1.0"><dict>
   <key>emitterType</key><integer>0</integer>
   <key>maxParticles</key><integer>20</integer>
   <key>duration</key><real>-1</real>
   <key>particleLifespan</key><real>0.2</real>
   <key>startParticleSize</key><real>4</real>
-</dict></plist>)";
+</dict></plist>)");
   eng::ParticleNode* p = Gen.PlayParAny(layer.get(), plist, {100, 100}, false, 3, 0.5f, 0);
   ASSERT_FALSE(p->empty());
   h.advance(0.3);

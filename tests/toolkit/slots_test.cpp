@@ -2,6 +2,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/temp_dir.h"
 #include "toolkit_fixture.h"
 #include "ui/skeleton_node.h"
 
@@ -10,10 +11,8 @@ using eng::Vec2;
 namespace {
 
 // A tiny export: four slots on one bone, two empty animations, no attachments.
-std::string writeSkeleton() {
-  const auto dir = std::filesystem::path(::testing::TempDir()) / "tk_skeleton";
-  std::filesystem::create_directories(dir);
-  const std::string base = (dir / "tk_dress").string();
+std::string writeSkeleton(const testsupport::TempDir& dir) {
+  const std::string base = dir.file("tk_dress");
   std::ofstream(base + ".json") << R"({
     "skeleton": {"spine": "3.8.99"},
     "bones": [{"name": "root"}],
@@ -45,9 +44,10 @@ class SlotsTest : public ToolkitTest {
  protected:
   void SetUp() override {
     ToolkitTest::SetUp();
-    sk = Gen.GetSpineAnimation(layer.get(), 0.5f, writeSkeleton(), {300, 200}, "Look_dwon");
+    sk = Gen.GetSpineAnimation(layer.get(), 0.5f, writeSkeleton(dir), {300, 200}, "Look_dwon");
     ASSERT_TRUE(sk->loaded());
   }
+  testsupport::TempDir dir;
   eng::SkeletonNode* sk = nullptr;
 };
 

@@ -11,25 +11,11 @@
 
 #include "audio/audio_engine.h"
 #include "core/trace.h"
+#include "support/temp_dir.h"
 
 namespace audio_test {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (std::filesystem::path(testing::TempDir()) / "audio-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::string& str() const { return path_; }
-  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+using TempDir = testsupport::TempDir;
 
 // A mono 16-bit PCM WAV file holding a tone.
 inline void writeWav(const std::string& path, double seconds, int rate = 22050) {

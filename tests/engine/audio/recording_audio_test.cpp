@@ -17,8 +17,8 @@ namespace {
 class RecordingAudioTest : public testing::Test {
  protected:
   RecordingAudioTest() {
-    audio_test::writeWav(assets / "music.mp3", 0.1);
-    audio_test::writeWav(assets / "tap.mp3", 0.1);
+    audio_test::writeWav(assets.file("music.mp3"), 0.1);
+    audio_test::writeWav(assets.file("tap.mp3"), 0.1);
     a.setAssetRoot(assets.str());
   }
   TempDir assets;
@@ -169,7 +169,7 @@ TEST_F(RecordingAudioTest, EveryCallIsTraced) {
 
 TEST_F(RecordingAudioTest, FilesAreFoundUnderTheAssetRootOnly) {
   a.playEffect("tap.mp3");
-  a.playEffect(assets / "tap.mp3");  // absolute paths are taken as they are
+  a.playEffect(assets.file("tap.mp3"));  // absolute paths are taken as they are
   a.setAssetRoot("");
   a.playEffect("tap.mp3");
   ASSERT_EQ(a.calls().size(), 3u);

@@ -18,9 +18,9 @@ class SdlMixerAudioTest : public testing::Test {
   void SetUp() override {
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     // Long enough that nothing ends by itself while a test looks at it.
-    audio_test::writeWav(assets / "x.mp3", 3.0);
-    audio_test::writeWav(assets / "music.mp3", 3.0);
-    audio_test::writeWav(assets / "tap.mp3", 3.0);
+    audio_test::writeWav(assets.file("x.mp3"), 3.0);
+    audio_test::writeWav(assets.file("music.mp3"), 3.0);
+    audio_test::writeWav(assets.file("tap.mp3"), 3.0);
     a = std::make_unique<SdlMixerAudio>();
     if (!a->deviceOpen()) GTEST_SKIP() << "the dummy audio driver did not open";
     a->setAssetRoot(assets.str());
@@ -60,7 +60,7 @@ TEST_F(SdlMixerAudioTest, StaleIdDoesNotStopTheNextSoundOnItsChannel) {
 }
 
 TEST_F(SdlMixerAudioTest, IdOfAnEffectThatEndedDoesNotStopTheNextSoundOnItsChannel) {
-  audio_test::writeWav(assets / "blip.mp3", 0.01);
+  audio_test::writeWav(assets.file("blip.mp3"), 0.01);
   unsigned blip = a->playEffect("blip.mp3");
   // Waits for the mixer thread to play the blip through; nothing here measures time.
   for (int i = 0; i < 300 && a->isEffectLive(blip); ++i)

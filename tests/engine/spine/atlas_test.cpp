@@ -105,7 +105,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Atlas, MissingFileIsAnError) {
   std::string error;
-  EXPECT_EQ(eng::spine::loadAtlas(::testing::TempDir() + "/no-such.atlas", &error), nullptr);
+  EXPECT_EQ(eng::spine::loadAtlas(spine_test::scratch().file("no-such.atlas"), &error), nullptr);
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
@@ -114,7 +114,7 @@ TEST(Atlas, PagePathsAreRelativeToTheAtlasFile) {
   std::string error;
   const auto atlas = eng::spine::loadAtlas(path, &error);
   ASSERT_TRUE(atlas) << error;
-  EXPECT_EQ(atlas->pages.at(0).path, ::testing::TempDir() + "/art.png");
+  EXPECT_EQ(atlas->pages.at(0).path, spine_test::scratch().file("art.png"));
 }
 
 }  // namespace

@@ -264,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LoaderFiles, MissingAtlasIsToleratedAndNoted) {
   const std::string jsonPath = spine_test::writeTemp("lone.json", twoSlotSkeleton().dump());
   std::string error;
-  const auto d = loadSkeletonData(jsonPath, ::testing::TempDir() + "/lone.atlas", 1, &error);
+  const auto d = loadSkeletonData(jsonPath, spine_test::scratch().file("lone.atlas"), 1, &error);
   ASSERT_TRUE(d) << error;
   EXPECT_EQ(d->atlas, nullptr);
   ASSERT_FALSE(d->warnings.empty());
@@ -277,7 +277,7 @@ TEST(LoaderFiles, FileErrorsNameTheFile) {
   const std::string bad = spine_test::writeTemp("bad.json", "{\"bones\": [");
   const std::string badAtlas = spine_test::writeTemp("bad.atlas", "size: 1,1\n");
   std::string error;
-  EXPECT_EQ(loadSkeletonData(::testing::TempDir() + "/none.json", "", 1, &error), nullptr);
+  EXPECT_EQ(loadSkeletonData(spine_test::scratch().file("none.json"), "", 1, &error), nullptr);
   EXPECT_NE(error.find("none.json: cannot open"), std::string::npos) << error;
   EXPECT_EQ(loadSkeletonData(bad, "", 1, &error), nullptr);
   EXPECT_NE(error.find("bad.json: parse error"), std::string::npos) << error;
@@ -290,7 +290,7 @@ TEST(LoaderFiles, DescribeFailsOnAFileThatDoesNotLoad) {
   std::string error;
   EXPECT_TRUE(describeSkeleton(bad, &error).is_null());
   EXPECT_NE(error.find("describe-bad.json"), std::string::npos);
-  EXPECT_TRUE(describeSkeleton(::testing::TempDir() + "/nothing.json", &error).is_null());
+  EXPECT_TRUE(describeSkeleton(spine_test::scratch().file("nothing.json"), &error).is_null());
   EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 

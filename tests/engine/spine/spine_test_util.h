@@ -9,6 +9,7 @@
 #include <string>
 
 #include "spine/skeleton_data.h"
+#include "support/temp_dir.h"
 
 namespace spine_test {
 
@@ -25,10 +26,14 @@ inline std::string readText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// This process's scratch folder, removed when the process ends.
+inline const testsupport::TempDir& scratch() {
+  static const testsupport::TempDir dir;
+  return dir;
+}
+
 inline std::string writeTemp(const std::string& name, const std::string& text) {
-  const std::string path = ::testing::TempDir() + "/" + name;
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
+  return scratch().write(name, text);
 }
 
 // One 100 x 100 page with a few regions, in the older layout.

@@ -17,28 +17,16 @@
 
 #include "core/trace.h"
 #include "crash_vfs.h"
+#include "support/temp_dir.h"
 
 namespace fs = std::filesystem;
 using eng::KeyValueStore;
 
 namespace {
 
-class TempDir {
- public:
-  TempDir() {
-    std::string tmpl = (fs::path(testing::TempDir()) / "store-XXXXXX").string();
-    path_ = mkdtemp(tmpl.data());
-  }
-  ~TempDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const std::string& str() const { return path_; }
-  fs::path file() const { return fs::path(path_) / "store.sqlite"; }
+using TempDir = testsupport::TempDir;
 
- private:
-  std::string path_;
-};
+fs::path storeFile(const TempDir& dir) { return dir.path() / "store.sqlite"; }
 
 std::string readBytes(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -80,7 +68,7 @@ TEST(KeyValueStore, ValuesSurviveCloseAndReopen) {
   {
     KeyValueStore s;
     ASSERT_TRUE(s.open(dir.str()));
-    EXPECT_EQ(s.path(), dir.file().string());
+    EXPECT_EQ(s.path(), storeFile(dir).string());
     for (const auto& [k, v] : ints) s.setInteger(k, v);
     s.setBool("IsOnce", true);
     s.setBool("Off", false);
@@ -329,14 +317,14 @@ TEST_P(BadStoreFile, IsMovedAsideKeptIntactAndReplacedByDefaults) {
   TempDir dir;
   GetParam().make(dir.str());
   if (testing::Test::HasFatalFailure()) return;
-  const std::string original = readBytes(dir.file());
+  const std::string original = readBytes(storeFile(dir));
 
   KeyValueStore s;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(s.open(dir.str()));
   std::string err = testing::internal::GetCapturedStderr();
 
-  const std::string aside = dir.file().string() + ".corrupt-1";
+  const std::string aside = storeFile(dir).string() + ".corrupt-1";
   EXPECT_EQ(s.movedAsidePath(), aside);
   ASSERT_TRUE(fs::exists(aside));
   EXPECT_EQ(readBytes(aside), original);
@@ -363,26 +351,26 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile, testing::ValuesIn(kBadFiles),
 
 TEST(KeyValueStore, UnreadablePathIsMovedAsideToo) {
   TempDir dir;
-  fs::create_directory(dir.file());  // a directory where the file should be
+  fs::create_directory(storeFile(dir));  // a directory where the file should be
   KeyValueStore s;
   testing::internal::CaptureStderr();
   ASSERT_TRUE(s.open(dir.str()));
   testing::internal::GetCapturedStderr();
   EXPECT_TRUE(fs::is_directory(s.movedAsidePath()));
-  EXPECT_TRUE(fs::is_regular_file(dir.file()));
+  EXPECT_TRUE(fs::is_regular_file(storeFile(dir)));
 }
 
 TEST(KeyValueStore, EarlierMovedAsideFilesAreNeverOverwritten) {
   TempDir dir;
   for (const char* junk : {"first junk", "second junk"}) {
-    writeBytes(dir.file(), junk);
+    writeBytes(storeFile(dir), junk);
     KeyValueStore s;
     testing::internal::CaptureStderr();
     ASSERT_TRUE(s.open(dir.str()));
     testing::internal::GetCapturedStderr();
   }
-  EXPECT_EQ(readBytes(dir.file().string() + ".corrupt-1"), "first junk");
-  EXPECT_EQ(readBytes(dir.file().string() + ".corrupt-2"), "second junk");
+  EXPECT_EQ(readBytes(storeFile(dir).string() + ".corrupt-1"), "first junk");
+  EXPECT_EQ(readBytes(storeFile(dir).string() + ".corrupt-2"), "second junk");
 }
 
 // ---- crashes ---------------------------------------------------------------------------
