@@ -81,16 +81,16 @@ void registerDefaults(HostBackend& b, desktop::Sim& sim) {
   desktop::Sim* s = &sim;
 
   // The SDK's bridge. The desktop has one banner slot, so top and bottom share it.
-  b.define(kAdsBridge, "bannerAdTop", "()V", [s](const Args&) {
+  auto requestTop = [s](const Args&) {
     requestBanner(s->bannerRequestedAt);
+    desktop::showOverlay(desktop::kTopBanner);
     return none();
-  });
-  b.define(kAdsBridge, "bannerAdBottom", "()V", [s](const Args&) {
-    requestBanner(s->bannerRequestedAt);
-    return none();
-  });
+  };
+  b.define(kAdsBridge, "bannerAdTop", "()V", requestTop);
+  b.define(kAdsBridge, "bannerAdBottom", "()V", requestTop);
   b.define(kAdsBridge, "hideBanner", "()V", [s](const Args&) {
     s->bannerRequestedAt.reset();
+    desktop::showOverlay(desktop::kTopBannerHide);
     return none();
   });
   b.define(kAdsBridge, "bannerHeight", "()Ljava/lang/String;", [s](const Args&) -> Value {

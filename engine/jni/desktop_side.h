@@ -4,8 +4,9 @@
 //  - banners: bannerHeight reports "0" until kBannerLoadSeconds of simulated time after a banner
 //    was asked for (and not hidden since), then bannerPixelHeight(); asking again while one is
 //    up keeps the first request time. The AdMob manager's banner works the same on its own.
-//  - interstitials, rewarded videos, the rectangle banner and the more-apps page go to the
-//    overlay handler, which the desktop shell draws; with none set they are only traced.
+//  - the SDK bridge's top banner (asked for or hidden), interstitials, rewarded videos, the
+//    rectangle banner and the more-apps page go to the overlay handler, which the desktop shell
+//    draws; with none set they are only traced.
 //  - analytics events are kept in memory and, with a data directory set, appended one per line
 //    to <data dir>/analytics.log.
 //  - the cross-promotion alert and icon ads never load on the desktop ("NO").
@@ -35,6 +36,8 @@ void setDataDir(const std::string& dir);
 const std::string& dataDir();
 
 // Overlay kinds handed to the shell.
+inline constexpr const char* kTopBanner = "top_banner";  // asked for; shown once loaded
+inline constexpr const char* kTopBannerHide = "top_banner_hide";
 inline constexpr const char* kInterstitial = "interstitial";
 inline constexpr const char* kRewardedVideo = "rewarded_video";
 inline constexpr const char* kRewardedInterstitial = "rewarded_interstitial";

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 
 #include "audio/audio_engine.h"
 #include "audio/recording_audio.h"
@@ -128,6 +129,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Where the desktop shows the rectangle banner, in design units.
+constexpr Rect kRectBanner{234, 700, 300, 250};
+
 class Session {
  public:
   Session(const ShellOptions& o, const GameHooks& hooks) : o_(o), hooks_(hooks) {}
@@ -157,6 +161,7 @@ class Session {
   bool mouseDown_ = false;
   std::string overlay_;  // a full-screen ad on the desktop, closed by a click
   bool rectangleBanner_ = false;
+  std::optional<double> topBannerSince_;  // asked for and not hidden since
   std::vector<std::string> shotsWritten_;
   // Stats for the closing trace line.
   Clock::time_point started_ = Clock::now();
@@ -205,6 +210,15 @@ Vec2 Session::toDesign(int px, int py) const {
 }
 
 void Session::onOverlay(const std::string& kind) {
+  // Both Java backends report the top banner here, so the shell draws it alike for either.
+  if (kind == jni::desktop::kTopBanner) {
+    if (!topBannerSince_) topBannerSince_ = simTime();
+    return;
+  }
+  if (kind == jni::desktop::kTopBannerHide) {
+    topBannerSince_.reset();
+    return;
+  }
   if (kind == jni::desktop::kRectangleBanner) {
     rectangleBanner_ = true;
     return;
@@ -249,6 +263,10 @@ void Session::pumpEvents() {
             if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
           break;
         }
+        if (rectangleBanner_ && kRectBanner.containsPoint(toDesign(e.button.x, e.button.y))) {
+          rectangleBanner_ = false;  // a click on the ad closes it, as on a phone
+          break;
+        }
         mouseDown_ = true;
         director.queueTouch(Director::InputKind::Down, toDesign(e.button.x, e.button.y));
         break;
@@ -277,9 +295,8 @@ void Session::pumpEvents() {
 }
 
 void Session::drawOverlay(Renderer& r) {
-  // The top banner, once the Java side reports it loaded.
-  const auto& sim = jni::desktop::defaultSim();
-  if (sim.bannerRequestedAt && jni::desktop::bannerLoaded(*sim.bannerRequestedAt, simTime())) {
+  // The top banner, once loaded.
+  if (topBannerSince_ && jni::desktop::bannerLoaded(*topBannerSince_, simTime())) {
     const float h = static_cast<float>(jni::desktop::bannerPixelHeight()) * 1024.f /
                     std::max(1.f, frameSize().height);
     r.fillRect(0, 1024 - h, 768, h, Rgba{30, 30, 30, 230});
@@ -292,7 +309,9 @@ void Session::drawOverlay(Renderer& r) {
                                         {x, y + t->height()}}});
     }
   }
-  if (rectangleBanner_) r.fillRect(234, 700, 300, 250, Rgba{60, 60, 90, 220});
+  if (rectangleBanner_)
+    r.fillRect(kRectBanner.minX(), kRectBanner.minY(), kRectBanner.size.width,
+               kRectBanner.size.height, Rgba{60, 60, 90, 220});
   if (overlay_.empty()) return;
   r.fillRect(0, 0, 768, 1024, Rgba{0, 0, 0, 210});
   auto t = renderText("", 30, overlay_ + "\n(click to close)", Rgba{255, 255, 255, 255},
@@ -445,7 +464,11 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted) {
       last = now;
       dt = std::min(dt, 0.1);  // a stall is not a jump in game time
       frame(dt);
-      if (!Director::get().isAnimating()) SDL_Delay(16);
+      // Without vsync the loop would spin; keep to the director's frame interval.
+      const double interval =
+          Director::get().isAnimating() ? Director::get().frameInterval() : 1.0 / 60;
+      const double spare = interval - std::chrono::duration<double>(Clock::now() - now).count();
+      if (spare > 0.001) SDL_Delay(static_cast<Uint32>(spare * 1000));
     }
   }
   if (trace::enabled()) {

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "render/image.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -109,19 +111,39 @@ TEST(Sessions, TheDemoReachesEveryScreenAndWritesItsShots) {
   fs::remove_all(base);
 }
 
-TEST(Sessions, TheJvmGivesTheSameJavaLinesAsTheHostBackend) {
+namespace {
+// The desktop draws the loaded top banner as a dark strip across the top of the frame.
+bool bannerShown(const fs::path& shot) {
+  const auto image = eng::loadImageFile(shot.string());
+  if (!image) return false;
+  const eng::Rgba c = image->at(10, 10);
+  return c.r < 60 && c.g < 60 && c.b < 60;
+}
+}  // namespace
+
+TEST(Sessions, TheJvmGivesTheSameJavaLinesAndBannerAsTheHostBackend) {
   if (!PELLMORE_JVM_BUILT) GTEST_SKIP() << "built without the JVM backend";
   const fs::path base = tempDir("java");
+  // Before 2 s the banner has not loaded; after it, it has.
   const std::string script =
-      "wait 8\ntap-sprite QRVN_031020_MainS_MoreBtn.png\nwait 1\n"
+      "wait 1\nshot early\nwait 2\nshot loaded\nwait 5\n"
+      "tap-sprite QRVN_031020_MainS_MoreBtn.png\nwait 1\n"
       "tap-sprite QRVN_031020_MainS_PlayBtn.png\nwait 2\nquit\n";
-  const Session host = runPellmore(script, base / "host");
-  const Session jvm = runPellmore(script, base / "jvm", "--java");
+  const Session host =
+      runPellmore(script, base / "host", "--shots " + (base / "host-shots").string());
+  const Session jvm =
+      runPellmore(script, base / "jvm", "--java --shots " + (base / "jvm-shots").string());
   ASSERT_EQ(host.code, 0) << host.output;
   ASSERT_EQ(jvm.code, 0) << jvm.output;
+  // A JVM that fails to start falls back to the host backend; that would compare host to host.
+  EXPECT_EQ(jvm.output.find("JVM could not be started"), std::string::npos) << jvm.output;
   const auto a = ofKind(host, "java"), b = ofKind(jvm, "java");
   ASSERT_FALSE(a.empty());
   EXPECT_EQ(a, b);
+  for (const char* shots : {"host-shots", "jvm-shots"}) {
+    EXPECT_FALSE(bannerShown(base / shots / "early.png")) << shots;
+    EXPECT_TRUE(bannerShown(base / shots / "loaded.png")) << shots;
+  }
   fs::remove_all(base);
 }
 

@@ -134,6 +134,8 @@ TEST_F(DesktopOnHost, AdmobBannerLoadsOnItsOwn) {
 
 TEST_F(DesktopOnHost, AdsThatCoverTheScreenGoToTheOverlayHandler) {
   const std::pair<std::function<void()>, const char*> cases[] = {
+      {[] { Vellora::showBannerAdsTop(); }, desktop::kTopBanner},
+      {[] { Vellora::hideBannerAds(); }, desktop::kTopBannerHide},
       {[] { Vellora::showInterstitialAds(); }, desktop::kInterstitial},
       {[] { Vellora::showMoreApps(); }, desktop::kMoreApps},
       {[] { Vellora::showRectangleBanner(RECTANGLE_BANNER_CENTER); }, desktop::kRectangleBanner},
@@ -150,8 +152,8 @@ TEST_F(DesktopOnHost, AdsThatCoverTheScreenGoToTheOverlayHandler) {
     EXPECT_EQ(overlays, std::vector<std::string>{kind});
   }
   overlays.clear();
-  for (auto run : {Vellora::showBannerAdsTop, Vellora::hideBannerAds, Vellora::ShowAlertAD,
-                   Vellora::ShowIconAD, Vellora::hideIconAd, AdmobManager::ShowBannerAd}) {
+  for (auto run : {Vellora::ShowAlertAD, Vellora::ShowIconAD, Vellora::hideIconAd,
+                   AdmobManager::ShowBannerAd}) {
     run();
   }
   Vellora::showIconAd(1, 2, 3, 4);

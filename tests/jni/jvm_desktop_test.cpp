@@ -121,10 +121,19 @@ const Outcome& expectedOutcome() {
     Outcome o;
     // Banner of 90 px per 1024 on a 1920 px frame: 168.
     o.values = {0, 0, 168, 168, 0, 0, 168, 0, 0, 0, 168, 0};
-    o.overlays = {
-        desktop::kRectangleBanner,      desktop::kMoreApps,        desktop::kRectangleBannerHide,
-        desktop::kInterstitial,         desktop::kRewardedVideo,   desktop::kInterstitial,
-        desktop::kRewardedInterstitial, desktop::kRectangleBanner, desktop::kRectangleBannerHide};
+    o.overlays = {desktop::kTopBanner,
+                  desktop::kTopBanner,
+                  desktop::kRectangleBanner,
+                  desktop::kTopBannerHide,
+                  desktop::kMoreApps,
+                  desktop::kRectangleBannerHide,
+                  desktop::kTopBanner,
+                  desktop::kInterstitial,
+                  desktop::kRewardedVideo,
+                  desktop::kInterstitial,
+                  desktop::kRewardedInterstitial,
+                  desktop::kRectangleBanner,
+                  desktop::kRectangleBannerHide};
     o.analyticsLog = "LoadingIsSilent\nLevelScreen\nView5\n";
     return o;
   }();

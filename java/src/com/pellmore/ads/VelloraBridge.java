@@ -14,14 +14,16 @@ public final class VelloraBridge {
 
   public static void bannerAdTop() {
     DesktopHost.SDK_BANNER.request();
+    DesktopHost.overlay(DesktopHost.TOP_BANNER);
   }
 
   public static void bannerAdBottom() {
-    DesktopHost.SDK_BANNER.request();
+    bannerAdTop();
   }
 
   public static void hideBanner() {
     DesktopHost.SDK_BANNER.hide();
+    DesktopHost.overlay(DesktopHost.TOP_BANNER_HIDE);
   }
 
   /** Pixels as decimal text, "0" until the banner has loaded. */

@@ -34,6 +34,8 @@ public final class DesktopHost {
   public static final Banner ADMOB_BANNER = new Banner();
 
   // Overlay kinds for the desktop shell.
+  public static final String TOP_BANNER = "top_banner";
+  public static final String TOP_BANNER_HIDE = "top_banner_hide";
   public static final String INTERSTITIAL = "interstitial";
   public static final String REWARDED_VIDEO = "rewarded_video";
   public static final String REWARDED_INTERSTITIAL = "rewarded_interstitial";
