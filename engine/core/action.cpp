@@ -198,7 +198,9 @@ class TintToAction : public IntervalAction {
   }
   void update(float t) override {
     auto mix = [t](std::uint8_t a, std::uint8_t b) {
-      return static_cast<std::uint8_t>(std::lround(a + (b - a) * std::min(1.f, t)));
+      // Overshooting easings go past the ends; a channel stops at 0 and 255, it never wraps.
+      const long v = std::lround(a + (b - a) * std::min(1.f, t));
+      return static_cast<std::uint8_t>(std::clamp(v, 0L, 255L));
     };
     target_->setColor({mix(from_.r, to_.r), mix(from_.g, to_.g), mix(from_.b, to_.b)});
   }

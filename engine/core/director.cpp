@@ -102,18 +102,23 @@ void Scheduler::add(Timer t) {
 }
 
 void Scheduler::update(double dt) {
+  // Per-frame updates first, then timers, each in the order they were scheduled; entries
+  // added during the frame wait for the next one.
   const std::size_t n = timers_.size();
   for (std::size_t i = 0; i < n; ++i) {
-    if (timers_[i].dead) continue;
+    if (timers_[i].dead || !timers_[i].everyFrame) continue;
+    Node* target = timers_[i].target;
+    if (!target->isActive()) continue;
+    std::shared_ptr<Node> keep = target->shared_from_this();
+    auto fn = timers_[i].fn;
+    fn(static_cast<float>(dt));
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (timers_[i].dead || timers_[i].everyFrame) continue;
     Node* target = timers_[i].target;
     if (!target->isActive()) continue;
     std::shared_ptr<Node> keep = target->shared_from_this();
     Timer& t = timers_[i];
-    if (t.everyFrame) {
-      auto fn = t.fn;
-      fn(static_cast<float>(dt));
-      continue;
-    }
     t.clock += dt;
     if (t.clock + kTimeEps < t.nextDue) continue;
     // Leftover time carries over, so a repeating timer keeps its period on average.
@@ -306,10 +311,9 @@ void Director::mainLoop(double dt) {
   if (!animating_ || ended_) return;
   if (dt < 0 || dt != dt) dt = 0;
   ++frames_;
-  time_ += dt;
-  setSimTime(time_);
 
-  // 1. input
+  // 1. input, at the time the frame starts: what a tap sets going counts this frame's dt,
+  // so the tap itself is traced at the start of that dt, not at its end.
   while (!input_.empty()) {
     Input in = input_.front();
     input_.pop_front();
@@ -339,7 +343,9 @@ void Director::mainLoop(double dt) {
         break;
     }
   }
-  // 2-4. actions, per-frame updates and timers (one scheduler keeps their order).
+  time_ += dt;
+  setSimTime(time_);
+  // 2-4. actions, then per-frame updates, then timers.
   actions_.update(dt);
   scheduler_.update(dt);
   if (transition_.active) {
@@ -357,10 +363,13 @@ void Director::drawScene(DrawContext& ctx) {
     const double e = transition_.elapsed;
     float alpha;
     if (e < half) {
+      // The old picture whole: scenes left below a replaced top, or the stack being replaced.
+      for (std::size_t i = 0; i + 1 < stack_.size(); ++i) stack_[i]->visit(ctx, id, 1.f);
+      for (auto& s : transition_.discarded) s->visit(ctx, id, 1.f);
       transition_.outgoing->visit(ctx, id, 1.f);
       alpha = static_cast<float>(e / half);
     } else {
-      if (Scene* s = getRunningScene()) s->visit(ctx, id, 1.f);
+      for (auto& s : stack_) s->visit(ctx, id, 1.f);
       alpha = static_cast<float>(1.0 - (e - half) / half);
     }
     alpha = std::clamp(alpha, 0.f, 1.f);

@@ -232,7 +232,14 @@ void Node::visit(DrawContext& ctx, const Affine& parentWorld, float parentOpacit
   const Affine world = parentWorld * nodeToParentTransform();
   const float own = parentOpacity * (static_cast<float>(opacity_) / 255.f);
   const float forChildren = cascadeOpacity_ ? own : 1.f;
+  auto times = [](std::uint8_t a, std::uint8_t b) {
+    return static_cast<std::uint8_t>((a * b + 127) / 255);
+  };
+  displayedColor_ = {times(color_.r, parentColor_.r), times(color_.g, parentColor_.g),
+                     times(color_.b, parentColor_.b)};
+  const Color3B childColor = cascadeColor_ ? displayedColor_ : Color3B{};
   const auto& kids = sortedChildren();
+  for (const auto& k : kids) k->parentColor_ = childColor;
   // Copy: a draw must never see the list change under it.
   std::size_t i = 0;
   const std::size_t n = kids.size();

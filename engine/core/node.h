@@ -77,6 +77,9 @@ class Node : public std::enable_shared_from_this<Node> {
   bool isCascadeOpacityEnabled() const { return cascadeOpacity_; }
   void setCascadeColorEnabled(bool v) { cascadeColor_ = v; }
   bool isCascadeColorEnabled() const { return cascadeColor_; }
+  // The colour drawn: own colour times the parent's when the parent passes colour down.
+  // Set while drawing.
+  Color3B displayedColor() const { return displayedColor_; }
 
   // --- identity ---
   void setTag(int t) { tag_ = t; }
@@ -170,6 +173,8 @@ class Node : public std::enable_shared_from_this<Node> {
   Color3B color_;
   bool cascadeOpacity_ = false;
   bool cascadeColor_ = false;
+  Color3B displayedColor_;
+  Color3B parentColor_;  // white unless the parent passes colour down
   int tag_ = -1;
   std::string name_;
   int zOrder_ = 0;

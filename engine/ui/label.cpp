@@ -46,7 +46,7 @@ void Label::draw(DrawContext& ctx, const Affine& world, float opacity) {
   if (!tex_ || tex_->empty() || opacity <= 0.f) return;
   static_cast<RenderContext&>(ctx).renderer.drawTexturedQuad(
       tex_.get(), quadOf(world, 0, 0, contentSize_.width, contentSize_.height),
-      tintOf(color_, opacity));
+      tintOf(displayedColor_, opacity));
 }
 
 }  // namespace eng

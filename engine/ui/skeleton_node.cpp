@@ -103,8 +103,8 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& world, float opacity) {
       q.uv[i] =
           RVec2{reg.uvs[static_cast<std::size_t>(i)].x, reg.uvs[static_cast<std::size_t>(i)].y};
     }
-    const Rgba c{channel(reg.color.r * color_.r / 255.f), channel(reg.color.g * color_.g / 255.f),
-                 channel(reg.color.b * color_.b / 255.f), channel(reg.color.a * opacity)};
+    const Rgba c{channel(reg.color.r * displayedColor_.r / 255.f), channel(reg.color.g * displayedColor_.g / 255.f),
+                 channel(reg.color.b * displayedColor_.b / 255.f), channel(reg.color.a * opacity)};
     r.drawTexturedQuad(
         tex.get(), q, c,
         reg.blend == spine::BlendMode::Additive ? BlendMode::Additive : BlendMode::Normal);

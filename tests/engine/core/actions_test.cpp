@@ -235,3 +235,50 @@ TEST(Actions, FadesBetweenOpacityCodesTruncate) {
   r.h.advance(0.1);
   EXPECT_EQ(up->getOpacity(), 254);
 }
+
+TEST(Easing, ExponentialAndElasticAtKnownPoints) {
+  struct Case {
+    Ease kind;
+    float t, period, want;
+  };
+  const Case cases[] = {
+      {Ease::ExponentialIn, 0.5f, 0.3f, 0.03125f},   {Ease::ExponentialOut, 0.5f, 0.3f, 0.96875f},
+      {Ease::ExponentialIn, 0.f, 0.3f, 0.f},         {Ease::ExponentialOut, 1.f, 0.3f, 1.f},
+      {Ease::ElasticIn, 0.5f, 0.3f, -0.015625f},     {Ease::ElasticInOut, 0.25f, 0.3f, -0.0078125f},
+      {Ease::ElasticInOut, 0.75f, 0.3f, 1.0078125f}, {Ease::ElasticOut, 0.5f, 0.6f, 0.984375f},
+  };
+  for (const Case& c : cases)
+    EXPECT_NEAR(easeValue(c.kind, c.t, c.period), c.want, 1e-5)
+        << static_cast<int>(c.kind) << " at " << c.t;
+}
+
+TEST(Actions, EasedMoveFollowsItsCurve) {
+  Running r;
+  auto n = r.node();
+  n->runAction(ease(Ease::ExponentialOut, moveBy(1.f, {100, 0})));
+  r.h.advance(0.5);
+  EXPECT_NEAR(n->getPosition().x, 96.875f, 1e-3);
+  r.h.advance(0.6);
+  EXPECT_EQ(n->getPosition().x, 100.f);
+}
+
+TEST(Actions, TintUnderAnOvershootingEasingStopsAtTheChannelEnds) {
+  Running r;
+  auto n = r.node();
+  n->setColor({0, 0, 0});
+  n->runAction(ease(Ease::BackIn, tintTo(1.f, {255, 255, 255})));
+  r.h.advance(0.2);  // back-in dips below 0 here
+  EXPECT_EQ(n->getColor(), (Color3B{0, 0, 0}));
+  r.h.advance(1);
+  EXPECT_EQ(n->getColor(), (Color3B{255, 255, 255}));
+}
+
+TEST(Actions, SequenceOfOddLengthsDoesNotDrift) {
+  // 0.21 s is no whole number of frames, so every period leaves time over for the next.
+  Running r;
+  auto n = r.node();
+  int fired = 0;
+  n->runAction(repeatForever(seq(delayTime(0.07f), delayTime(0.14f), callFunc([&] { ++fired; }))));
+  r.h.advance(600.0);
+  EXPECT_NEAR(fired, 2857, 1);  // 600 / 0.21
+}

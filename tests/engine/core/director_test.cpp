@@ -45,6 +45,33 @@ TEST(Timers, RepeatingKeepsItsPeriodAndCanBeUnscheduled) {
   EXPECT_EQ(limited, 3);
 }
 
+TEST(Timers, OddPeriodKeepsItsAverageAndFiresAtMostOnceAFrame) {
+  Harness h;
+  auto s = named("A");
+  Director::get().runWithScene(s);
+  int odd = 0, fast = 0;
+  s->schedule([&](float) { ++odd; }, "odd", 0.07f);  // no whole number of frames
+  s->schedule([&](float) { ++fast; }, "fast", 0.001f);
+  h.advance(600);
+  EXPECT_NEAR(odd, 8571, 1);  // 600 / 0.07
+  EXPECT_EQ(fast, 36000);     // one a frame, never more
+}
+
+TEST(Timers, AFrameRunsActionsThenUpdatesThenTimers) {
+  Harness h;
+  auto s = named("A");
+  Director::get().runWithScene(s);
+  std::string order;
+  // Scheduled before the update on purpose: the kind decides the order, not the arrival.
+  s->schedule([&](float) { order += 'T'; }, "timer", 0.f);
+  s->scheduleUpdate([&](float) { order += 'U'; });
+  s->runAction(tween(10.f, 0, 1, [&](Node*, float) { order += 'A'; }));
+  h.frame();
+  order.clear();
+  h.frame();
+  EXPECT_EQ(order, "AUT");
+}
+
 TEST(Timers, PausedUnderAPushedSceneAndResumedWhereTheyWere) {
   Harness h;
   auto a = named("A");
@@ -122,6 +149,55 @@ TEST(Scenes, ReplacingWhilePushedReplacesOnlyTheTopUnlessTheWholeStack) {
   EXPECT_EQ(Director::get().sceneStackSize(), 1u);
   EXPECT_TRUE(watchA.expired());
   EXPECT_EQ(h.screenName(), "Hub");
+}
+
+namespace {
+// A scene that notes its name in a shared log when drawn.
+class DrawnScene : public Scene {
+ public:
+  DrawnScene(std::string n, std::string* log) : name_(std::move(n)), log_(log) {}
+  void draw(DrawContext&, const Affine&, float) override { *log_ += name_; }
+
+ private:
+  std::string name_;
+  std::string* log_;
+};
+class BlackLog : public DrawContext {
+ public:
+  explicit BlackLog(std::string* log) : log_(log) {}
+  void fillScreen(Color4B c) override {
+    if (c.a > 0) *log_ += '#';
+  }
+
+ private:
+  std::string* log_;
+};
+}  // namespace
+
+TEST(Scenes, AFadeKeepsDrawingWhatLiesUnderAPushedScene) {
+  Harness h;
+  std::string log;
+  BlackLog ctx(&log);
+  auto drawn = [&](double after) {
+    h.advance(after);
+    log.clear();
+    Director::get().drawScene(ctx);
+    return log;
+  };
+  auto scene = [&](const char* n) { return std::make_shared<DrawnScene>(n, &log); };
+  Director::get().runWithScene(scene("A"));
+  Director::get().pushScene(scene("P"));
+  EXPECT_EQ(drawn(0.1), "AP");
+  // Replacing the top: A stays under both the old and the new top.
+  Director::get().replaceScene(scene("Q"), 1.f);
+  EXPECT_EQ(drawn(0.2), "AP#");
+  EXPECT_EQ(drawn(0.5), "AQ#");
+  EXPECT_EQ(drawn(0.5), "AQ");
+  // Replacing the whole stack: the old stack fades out whole.
+  Director::get().replaceAllScenes(scene("H"), 1.f);
+  EXPECT_EQ(drawn(0.2), "AQ#");
+  EXPECT_EQ(drawn(0.5), "H#");
+  EXPECT_EQ(drawn(0.5), "H");
 }
 
 TEST(Scenes, CallbackMayReplaceTheSceneItRunsIn) {

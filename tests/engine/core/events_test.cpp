@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/harness.h"
+#include "core/trace.h"
 
 using namespace eng;
 
@@ -124,4 +125,26 @@ TEST(Input, ListenerOfARemovedNodeIsGone) {
   h.tap({1, 1});
   h.tap({1, 1});
   EXPECT_EQ(p.log, "b");
+}
+
+TEST(Input, IsHandledAtTheStartOfItsFrameSoWhatItStartsKeepsItsTime) {
+  Harness h;
+  auto s = Scene::create();
+  Director::get().runWithScene(s);
+  h.advance(1);
+  auto node = Node::create();
+  node->setContentSize({100, 100});
+  s->addChild(node);
+  auto l = TouchListener::create();
+  double tappedAt = -1, firedAt = -1;
+  l->onTouchBegan = [&](Touch*, Event*) {
+    tappedAt = simTime();
+    node->scheduleOnce([&](float) { firedAt = simTime(); }, "later", 0.2f);
+    return true;
+  };
+  Director::get().events().addEventListenerWithSceneGraphPriority(l, node.get());
+  h.tap({10, 10});
+  h.advance(0.5);
+  EXPECT_NEAR(tappedAt, 1.0, 1e-9);  // the time the frame starts, before its dt is added
+  EXPECT_NEAR(firedAt - tappedAt, 0.2, 1e-9);
 }

@@ -135,3 +135,41 @@ TEST(NodeTree, LookupsAndRemoval) {
   EXPECT_EQ(p->getChildByTag(101), nullptr);
   EXPECT_EQ(c->getParent(), nullptr);
 }
+
+namespace {
+// Records what each node was drawn with.
+class Probe : public Node {
+ public:
+  static std::shared_ptr<Probe> create() { return std::make_shared<Probe>(); }
+  void draw(DrawContext&, const Affine&, float opacity) override {
+    drawnOpacity = opacity;
+    drawnColor = displayedColor();
+  }
+  float drawnOpacity = -1;
+  Color3B drawnColor{1, 2, 3};
+};
+class NoScreen : public DrawContext {
+ public:
+  void fillScreen(Color4B) override {}
+};
+}  // namespace
+
+TEST(NodeTree, ColourAndOpacityPassDownOnlyWhenTheParentAsks) {
+  NoScreen ctx;
+  auto parent = Probe::create();
+  auto child = Probe::create();
+  parent->addChild(child);
+  parent->setColor({255, 0, 128});
+  parent->setOpacity(51);  // 0.2
+  child->setColor({128, 128, 128});
+  parent->visit(ctx, Affine{}, 1.f);
+  EXPECT_EQ(child->drawnColor, (Color3B{128, 128, 128}));
+  EXPECT_FLOAT_EQ(child->drawnOpacity, 1.f);
+
+  parent->setCascadeColorEnabled(true);
+  parent->setCascadeOpacityEnabled(true);
+  parent->visit(ctx, Affine{}, 1.f);
+  EXPECT_EQ(parent->drawnColor, (Color3B{255, 0, 128}));
+  EXPECT_EQ(child->drawnColor, (Color3B{128, 0, 64}));
+  EXPECT_FLOAT_EQ(child->drawnOpacity, 0.2f);
+}
