@@ -33,9 +33,8 @@ bool CharSelection::init() {
     namePlates_[i] = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_CS_Char%dName.png", i + 1),
                                    kNamePlatePos[i]);
 
-  home_ = addTopBarButton("UI_Home.png", 60);
-  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
-  startMoreGamesIdle(moreGames_);
+  home_ = addTopBarButton(TopBar::Home);
+  moreGames_ = addTopBarButton(TopBar::MoreGames);
 
   requestSetTouch(0.5f);
   return true;
@@ -57,13 +56,9 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
     for (int i = 0; i < kCharacters; ++i) {
       // The name plate counts as part of its character.
       const bool onCharacter = hit(characters_[i], p) || hit(namePlates_[i], p);
-      if (!onCharacter || characters_[i]->getOpacity() != Opacity::Armed || busy) continue;
-      playEffect("Tap Button.mp3");
-      characters_[i]->runAction(pressAnimation());
+      if (!onCharacter || !chooseItem(characters_, i)) continue;
       namePlates_[i]->runAction(pressAnimation());
       CHARNO = i + 1;
-      for (Sprite* c : characters_) c->setOpacity(Opacity::Pressed);
-      busy = true;
       Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
       break;
     }

@@ -48,9 +48,8 @@ bool LevelScreen::init() {
     tiles_[i] = box;
   }
 
-  home_ = addTopBarButton("UI_Home.png", 60);
-  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
-  startMoreGamesIdle(moreGames_);
+  home_ = addTopBarButton(TopBar::Home);
+  moreGames_ = addTopBarButton(TopBar::MoreGames);
 
   requestSetTouch(0.5f);
   return true;
@@ -72,12 +71,8 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
     pressLeavingButton(home_, MainScreen::createScene(), 0.5f);
   } else {
     for (int i = 0; i < kTiles; ++i) {
-      if (busy || !hitWith(tiles_[i], p, Opacity::Armed)) continue;
+      if (!hit(tiles_[i], p) || !chooseItem(tiles_, i)) continue;
       const int number = i + 1;
-      playEffect("Tap Button.mp3");
-      tiles_[i]->runAction(pressAnimation());
-      busy = true;
-      for (Sprite* t : tiles_) t->setOpacity(Opacity::Pressed);
       playEffect(FormatName("QRVN_031020_LVL_Lvl%dSFX.mp3", number).c_str());
       LEVELNO = number;
       chosen_ = number;

@@ -33,9 +33,8 @@ bool MiniLvlScreen::init() {
   }
   title_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MiniLvl_Title.png", {377, 960});
 
-  level_ = addTopBarButton("UI_Level.png", 60);
-  moreGames_ = addTopBarButton("UI_MoreGames.png", 180);
-  startMoreGamesIdle(moreGames_);
+  level_ = addTopBarButton(TopBar::Level);
+  moreGames_ = addTopBarButton(TopBar::MoreGames);
 
   requestSetTouch(0.2f);
   return true;
@@ -55,11 +54,7 @@ bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
     pressLeavingButton(level_, LevelScreen::createScene(), 0.5f);
   } else {
     for (int i = 0; i < kBoxes; ++i) {
-      if (busy || !hitWith(boxes_[i], p, Opacity::Armed)) continue;
-      playEffect("Tap Button.mp3");
-      boxes_[i]->runAction(pressAnimation());
-      busy = true;
-      for (Sprite* b : boxes_) b->setOpacity(Opacity::Pressed);
+      if (!hit(boxes_[i], p) || !chooseItem(boxes_, i)) continue;
       LEVEL = i + 1;
       requestReplaceScean(0.2f);
       break;

@@ -93,12 +93,43 @@ ActionPtr ScreenFrame::swayForever(float leg, float degrees) {
 
 void ScreenFrame::playEffect(const char* file) { audio().playEffect(file, false, 1.f, 0.f, 1.f); }
 
-Sprite* ScreenFrame::addTopBarButton(const char* picture, float x) {
-  auto s = Sprite::create(picture);
-  s->setPosition(x, 950.f + static_cast<float>(BtnPosI5));
+namespace {
+float topBarY() { return 950.f + static_cast<float>(BtnPosI5); }
+}  // namespace
+
+Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
+  struct Row {
+    const char* picture;
+    float x;  // < 0: no place of its own, always parked
+  };
+  static constexpr Row kTable[] = {
+      {"UI_Home.png", 60}, {"UI_Level.png", 60}, {"UI_MoreGames.png", 180}, {"UI_Back.png", 60},
+      {"UI_Next.png", -1}, {"UI_Done.png", -1},  {"UI_Replay.png", -1},
+  };
+  const Row& row = kTable[static_cast<int>(which)];
+  auto s = Sprite::create(row.picture);
+  if (parked || row.x < 0)
+    s->setPosition(kParked, kParked);
+  else
+    s->setPosition(row.x, topBarY());
   Sprite* raw = s.get();
-  addChild(s, 20);
+  addChild(s, z);
+  if (which == TopBar::MoreGames) startMoreGamesIdle(raw);
   return raw;
+}
+
+void ScreenFrame::showDoneButton(Node* done) {
+  done->setPosition(700, topBarY());
+  done->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
+}
+
+bool ScreenFrame::chooseItem(std::span<Sprite* const> items, std::size_t index) {
+  if (busy || index >= items.size() || items[index]->getOpacity() != Opacity::Armed) return false;
+  busy = true;
+  playEffect("Tap Button.mp3");
+  items[index]->runAction(pressAnimation());
+  for (Sprite* s : items) s->setOpacity(Opacity::Pressed);
+  return true;
 }
 
 void ScreenFrame::startMoreGamesIdle(Node* button) {

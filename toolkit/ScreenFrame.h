@@ -4,6 +4,7 @@
 // and the button behaviour common to all screens.
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "core/action.h"
@@ -21,6 +22,17 @@ constexpr int MoreGames = 250;  // the more-games button during its press
 
 constexpr int kLayerTag = 1000;
 constexpr float kParked = 100000.f;
+
+// The top-bar buttons, all at z 20 (Next may take 100) and y 950 + BtnPosI5 where they show.
+enum class TopBar {
+  Home,       // (60, y)
+  Level,      // (60, y)
+  MoreGames,  // (180, y), idling from the start
+  Back,       // (60, y) in the food shop; parked elsewhere
+  Next,       // parked; its owner moves it on screen when a task is done
+  Done,       // parked; showDoneButton puts it at (700, y), pulsing
+  Replay,     // parked; its owner places it
+};
 
 struct FrameOptions {
   // Loading screen and exit popup: no banner adjustment, no tag, no analytics event.
@@ -59,6 +71,8 @@ class ScreenFrame : public eng::Layer {
   static void playEffect(const char* file);
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
+  // "UI_Done.png" to its place, pulsing 0.9 <-> 1 over 0.5 s for ever.
+  static void showDoneButton(eng::Node* done);
 
   // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
   static void openExitPopup();
@@ -80,8 +94,12 @@ class ScreenFrame : public eng::Layer {
   // Hit and opacity exactly `code`.
   static bool hitWith(const eng::Node* node, eng::Vec2 pointInParent, int code);
 
-  // Top-bar button at (x, 950 + BtnPosI5), z 20.
-  eng::Sprite* addTopBarButton(const char* picture, float x);
+  // A top-bar button from the table; `parked` keeps a placed one off-screen until needed.
+  eng::Sprite* addTopBarButton(TopBar which, bool parked = false, int z = 20);
+  // A choice item tapped: unless the screen is busy or the item is not armed, its
+  // "Tap Button.mp3" and press, every item marked chosen, and the busy flag set.
+  // Returns whether the choice counts.
+  bool chooseItem(std::span<eng::Sprite* const> items, std::size_t index);
   // The idle jump-and-squash loop of a more-games button.
   static void startMoreGamesIdle(eng::Node* button);
   // A tap on a more-games button: opacity 250, its sound, the press with a 0.5 s fade back

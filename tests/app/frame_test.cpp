@@ -22,7 +22,7 @@ class ProbeScreen : public ScreenFrame {
       items[i] = s.get();
       addChild(s);
     }
-    button = addTopBarButton("UI_MoreGames.png", 180);
+    button = addTopBarButton(TopBar::MoreGames);
     requestSetTouch(0.5f);
     return true;
   }
@@ -34,11 +34,7 @@ class ProbeScreen : public ScreenFrame {
     const Vec2 p = touchPoint(t);
     if (hitWith(button, p, Opacity::Idle)) pressMoreGames(button);
     for (int i = 0; i < 2; ++i)
-      if (!busy && hitWith(items[i], p, Opacity::Armed)) {
-        busy = true;
-        for (auto* s : items) s->setOpacity(Opacity::Pressed);
-        chosen.push_back(i);
-      }
+      if (hit(items[i], p) && chooseItem(items, i)) chosen.push_back(i);
     return true;
   }
   Sprite* items[2] = {};
@@ -154,7 +150,7 @@ class ProbeActivity : public ScreenFrame {
   static ScenePtr createScene() { return makeScreenScene<ProbeActivity>(); }
   bool init() override {
     if (!initFrame()) return false;
-    level = addTopBarButton("UI_Level.png", 60);
+    level = addTopBarButton(TopBar::Level);
     return true;
   }
   bool onTouchBegan(Touch* t, Event*) override {
@@ -197,4 +193,65 @@ TEST_F(FrameTest, LeavingThroughTheLoadingSceneSetsLevelNo) {
   h.advance(6.0);
   EXPECT_EQ(h.screenName(), "MiniLvlScreen");
   EXPECT_EQ(javaCalls("interstitialAd").size(), 1u);
+}
+
+namespace {
+// Every top-bar button of the table on one screen.
+class TopBarScreen : public ScreenFrame {
+ public:
+  TopBarScreen() : ScreenFrame("TopBarScreen") {}
+  bool init() override {
+    if (!initFrame()) return false;
+    for (TopBar b : {TopBar::Home, TopBar::Level, TopBar::MoreGames, TopBar::Back, TopBar::Next,
+                     TopBar::Done, TopBar::Replay})
+      buttons.push_back(addTopBarButton(b));
+    parkedBack = addTopBarButton(TopBar::Back, true);
+    nextOnTop = addTopBarButton(TopBar::Next, false, 100);
+    return true;
+  }
+  std::vector<Sprite*> buttons;
+  Sprite* parkedBack = nullptr;
+  Sprite* nextOnTop = nullptr;
+};
+}  // namespace
+
+TEST_F(FrameTest, TopBarButtonsComeFromOneTable) {
+  auto scene = makeScreenScene<TopBarScreen>();
+  Director::get().runWithScene(scene);
+  auto* s = static_cast<TopBarScreen*>(scene->getChildren().front().get());
+  const float y = 950 + 120;
+  struct Row {
+    const char* picture;
+    Vec2 at;
+  };
+  const Row want[] = {
+      {"UI_Home.png", {60, y}},
+      {"UI_Level.png", {60, y}},
+      {"UI_MoreGames.png", {180, y}},
+      {"UI_Back.png", {60, y}},
+      {"UI_Next.png", {kParked, kParked}},
+      {"UI_Done.png", {kParked, kParked}},
+      {"UI_Replay.png", {kParked, kParked}},
+  };
+  ASSERT_EQ(s->buttons.size(), std::size(want));
+  for (std::size_t i = 0; i < std::size(want); ++i) {
+    EXPECT_EQ(s->buttons[i]->pictureName(), want[i].picture);
+    EXPECT_EQ(s->buttons[i]->getPosition(), want[i].at) << want[i].picture;
+    EXPECT_EQ(s->buttons[i]->getLocalZOrder(), 20) << want[i].picture;
+  }
+  EXPECT_EQ(s->parkedBack->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(s->nextOnTop->getLocalZOrder(), 100);
+  // Only the more-games button idles on its own.
+  EXPECT_EQ(s->buttons[2]->getNumberOfRunningActions(), 1);
+  EXPECT_EQ(s->buttons[0]->getNumberOfRunningActions(), 0);
+
+  Sprite* done = s->buttons[5];
+  ScreenFrame::showDoneButton(done);
+  EXPECT_EQ(done->getPosition(), Vec2(700, y));
+  h.advance(0.5);
+  EXPECT_NEAR(done->getScale(), 0.9f, 1e-4);
+  h.advance(0.5);
+  EXPECT_NEAR(done->getScale(), 1.f, 1e-4);
+  h.advance(10.25);
+  EXPECT_NEAR(done->getScale(), 0.95f, 1e-3);  // still pulsing
 }
