@@ -47,7 +47,8 @@ void ProgressTimer::draw(DrawContext& ctx, const Affine& world, float opacity) {
   q.uv[1] = {f.maxX(), 1 - f.minY()};
   q.uv[2] = {f.maxX(), 1 - f.maxY()};
   q.uv[3] = {f.minX(), 1 - f.maxY()};
-  static_cast<RenderContext&>(ctx).renderer.drawTexturedQuad(tex, q, tintOf(displayedColor_, opacity));
+  static_cast<RenderContext&>(ctx).renderer.drawTexturedQuad(tex, q,
+                                                             tintOf(displayedColor_, opacity));
 }
 
 IntervalPtr progressFromTo(float duration, float from, float to) {

@@ -1,6 +1,10 @@
 #include "ui/skeleton_node.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <tuple>
 
 #include "render/texture.h"
 #include "spine/animation_state.h"
@@ -9,15 +13,63 @@
 
 namespace eng {
 namespace {
+namespace fs = std::filesystem;
+
+// Absolute, so the atlas's page pictures (named relative to the atlas) reach the texture
+// cache as absolute names and are not put under the asset root a second time.
 std::string underRoot(const std::string& file) {
   const std::string& root = textureCache().assetRoot();
-  if (root.empty() || std::filesystem::path(file).is_absolute()) return file;
-  return (std::filesystem::path(root) / file).string();
+  fs::path p =
+      root.empty() || fs::path(file).is_absolute() ? fs::path(file) : fs::path(root) / file;
+  std::error_code ec;
+  const fs::path abs = fs::absolute(p, ec);
+  return (ec ? p : abs).lexically_normal().string();
+}
+
+// A file's identity for the cache: a changed or replaced file is read again.
+struct Stamp {
+  fs::file_time_type time{};
+  std::uintmax_t size = 0;
+  bool operator==(const Stamp&) const = default;
+};
+Stamp stampOf(const std::string& path) {
+  std::error_code ec;
+  Stamp s;
+  s.time = fs::last_write_time(path, ec);
+  if (ec) return {};
+  s.size = fs::file_size(path, ec);
+  return ec ? Stamp{} : s;
+}
+
+// Parsed skeletons by file, so building a screen again reads nothing.
+struct CachedData {
+  Stamp json, atlas;
+  std::shared_ptr<spine::SkeletonData> data;
+};
+std::mutex g_cacheMutex;
+std::map<std::tuple<std::string, std::string, float>, CachedData> g_cache;
+int g_loads = 0;
+
+std::shared_ptr<spine::SkeletonData> loadCached(const std::string& json, const std::string& atlas,
+                                                float scale) {
+  const Stamp js = stampOf(json), as = stampOf(atlas);
+  std::lock_guard lock(g_cacheMutex);
+  CachedData& entry = g_cache[{json, atlas, scale}];
+  if (entry.data && entry.json == js && entry.atlas == as) return entry.data;
+  ++g_loads;
+  std::string error;
+  entry = CachedData{js, as, spine::loadSkeletonData(json, atlas, scale, &error)};
+  return entry.data;
 }
 std::uint8_t channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
 }  // namespace
+
+int SkeletonNode::loadCount() {
+  std::lock_guard lock(g_cacheMutex);
+  return g_loads;
+}
 
 SkeletonNode::SkeletonNode() = default;
 SkeletonNode::~SkeletonNode() = default;
@@ -27,8 +79,7 @@ std::shared_ptr<SkeletonNode> SkeletonNode::createWithFiles(const std::string& j
                                                             float scale) {
   auto n = std::make_shared<SkeletonNode>();
   n->file_ = jsonFile;
-  std::string error;
-  n->data_ = spine::loadSkeletonData(underRoot(jsonFile), underRoot(atlasFile), scale, &error);
+  n->data_ = loadCached(underRoot(jsonFile), underRoot(atlasFile), scale);
   if (!n->data_) return n;  // an empty node: calls on it do nothing
   n->skeleton_ = std::make_unique<spine::Skeleton>(n->data_);
   n->state_ = std::make_unique<spine::AnimationState>(n->data_);
@@ -103,7 +154,8 @@ void SkeletonNode::draw(DrawContext& ctx, const Affine& world, float opacity) {
       q.uv[i] =
           RVec2{reg.uvs[static_cast<std::size_t>(i)].x, reg.uvs[static_cast<std::size_t>(i)].y};
     }
-    const Rgba c{channel(reg.color.r * displayedColor_.r / 255.f), channel(reg.color.g * displayedColor_.g / 255.f),
+    const Rgba c{channel(reg.color.r * displayedColor_.r / 255.f),
+                 channel(reg.color.g * displayedColor_.g / 255.f),
                  channel(reg.color.b * displayedColor_.b / 255.f), channel(reg.color.a * opacity)};
     r.drawTexturedQuad(
         tex.get(), q, c,

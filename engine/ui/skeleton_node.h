@@ -22,6 +22,8 @@ class SkeletonNode : public Node {
   static std::shared_ptr<SkeletonNode> createWithFiles(const std::string& jsonFile,
                                                        const std::string& atlasFile,
                                                        float scale = 1.f);
+  // Files are parsed once and shared until they change on disk; this counts the parses.
+  static int loadCount();
   bool loaded() const { return skeleton_ != nullptr; }
   const std::string& fileName() const { return file_; }
   std::string pictureName() const override { return file_; }

@@ -34,8 +34,8 @@ void Sprite::draw(DrawContext& ctx, const Affine& world, float opacity) {
     std::swap(q.uv[0], q.uv[3]);
     std::swap(q.uv[1], q.uv[2]);
   }
-  static_cast<RenderContext&>(ctx).renderer.drawTexturedQuad(tex_.get(), q, tintOf(displayedColor_, opacity),
-                                                             blend_);
+  static_cast<RenderContext&>(ctx).renderer.drawTexturedQuad(
+      tex_.get(), q, tintOf(displayedColor_, opacity), blend_);
 }
 
 namespace {

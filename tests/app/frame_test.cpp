@@ -1,10 +1,15 @@
 // The scene frame every screen shares, on a small screen of its own.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "jni/host_backend.h"
 #include "jni/java_classes.h"
+#include "screens/MainScreen.h"
 #include "support/game_test.h"
+#include "support/render_probe.h"
 #include "toolkit/ScreenFrame.h"
+#include "ui/skeleton_node.h"
 
 using namespace eng;
 
@@ -135,11 +140,35 @@ TEST_F(FrameTest, PressAnimationDipsTo07AndSettlesAtOne) {
 }
 
 TEST_F(FrameTest, BuildingAScreenAgainWithAWarmCacheReadsNoFile) {
-  start();
-  const int reads = textureCache().loadCount();
-  start();
-  start();
-  EXPECT_EQ(textureCache().loadCount(), reads);
+  // The title: pictures and two skeletons with their atlas pages.
+  auto title = [this] {
+    Director::get().runWithScene(MainScreen::createScene());
+    h.advance(0.1);
+    renderScene(Director::get().getRunningScene());
+  };
+  title();
+  const int pictures = textureCache().loadCount();
+  const int skeletons = SkeletonNode::loadCount();
+  title();
+  title();
+  EXPECT_EQ(textureCache().loadCount(), pictures);
+  EXPECT_EQ(SkeletonNode::loadCount(), skeletons);
+  EXPECT_TRUE(textureCache().missingNames().empty());
+}
+
+TEST_F(FrameTest, SkeletonPagesLoadUnderARelativeAssetFolder) {
+  const auto pack = std::filesystem::path(PELLMORE_TEST_PACK);
+  textureCache().clear();
+  textureCache().setAssetRoot(std::filesystem::relative(pack).string());
+  ASSERT_TRUE(std::filesystem::path(textureCache().assetRoot()).is_relative());
+  auto scene = Scene::create();
+  auto girl = SkeletonNode::createWithFiles("QRVN_031020_girl_d.json", "QRVN_031020_girl_d.atlas");
+  ASSERT_TRUE(girl->loaded());
+  girl->setPosition(384, 300);
+  scene->addChild(girl);
+  renderScene(scene.get());
+  EXPECT_TRUE(textureCache().missingNames().empty())
+      << "missing: " << textureCache().missingNames().front();
 }
 
 namespace {
