@@ -193,4 +193,27 @@ void SdlMixerAudio::onEffectsVolume(float volume) {
     if (impl_->owner[ch]) Mix_Volume(ch, mixVolume(volume * impl_->gain[ch]));
 }
 
+std::vector<std::string> soundsThatDoNotDecode(const std::vector<std::string>& paths) {
+  // The silent driver: checking needs no speakers, and a machine without sound can check too.
+  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
+  std::vector<std::string> bad;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return paths;
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return paths;
+  }
+  for (const auto& path : paths) {
+    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
+    if (c)
+      Mix_FreeChunk(c);
+    else
+      bad.push_back(path);
+  }
+  Mix_CloseAudio();
+  Mix_Quit();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  return bad;
+}
+
 }  // namespace eng

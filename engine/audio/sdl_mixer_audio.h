@@ -6,10 +6,15 @@
 // mixer cannot change it.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "audio/audio_engine.h"
 
 namespace eng {
+
+// Decodes each file with the mixer on a silent device (the asset check); returns the ones that
+// do not decode. Sounds playing elsewhere in the process must not be running.
+std::vector<std::string> soundsThatDoNotDecode(const std::vector<std::string>& paths);
 
 class SdlMixerAudio : public AudioEngine {
  public:

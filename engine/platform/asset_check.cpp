@@ -1,13 +1,16 @@
 #include "platform/asset_check.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "audio/sdl_mixer_audio.h"
 #include "jni/jni_helper.h"
 #include "particles/config.h"
 #include "render/image.h"
+#include "render/text.h"
 #include "spine/skeleton_data.h"
 
 namespace fs = std::filesystem;
@@ -83,13 +86,31 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
                                     std::to_string(e["width"].get<int>()) + " x " +
                                     std::to_string(e["height"].get<int>())});
   }
-  for (const char* key : {"sounds", "fonts"})
-    for (const auto& e : entries(manifest, key)) {
-      const std::string name = nameOf(e);
-      if (name.empty()) continue;
-      ++count;
-      if (!fileHasBytes(root / name)) problems.push_back({name, "missing or empty"});
+  std::vector<std::string> soundNames, soundPaths;
+  for (const auto& e : entries(manifest, "sounds")) {
+    const std::string name = nameOf(e);
+    if (name.empty()) continue;
+    ++count;
+    if (!fileHasBytes(root / name)) {
+      problems.push_back({name, "missing or empty"});
+      continue;
     }
+    soundNames.push_back(name);
+    soundPaths.push_back((root / name).string());
+  }
+  const auto undecodable = soundsThatDoNotDecode(soundPaths);
+  for (std::size_t i = 0; i < soundPaths.size(); ++i)
+    if (std::find(undecodable.begin(), undecodable.end(), soundPaths[i]) != undecodable.end())
+      problems.push_back({soundNames[i], "not a sound that decodes"});
+  for (const auto& e : entries(manifest, "fonts")) {
+    const std::string name = nameOf(e);
+    if (name.empty()) continue;
+    ++count;
+    if (!fileHasBytes(root / name))
+      problems.push_back({name, "missing or empty"});
+    else if (!fontFileOpens((root / name).string()))
+      problems.push_back({name, "not a font that opens"});
+  }
   for (const auto& e : entries(manifest, "skeletons")) {
     const std::string name = nameOf(e);
     if (name.empty()) continue;
@@ -102,6 +123,13 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
       continue;
     }
     if (!fs::exists(root / (name + ".atlas"))) problems.push_back({name + ".atlas", "missing"});
+    if (data->atlas)
+      for (const auto& page : data->atlas->pages)
+        if (!loadImageFile(page.path))
+          problems.push_back(
+              {fs::path(page.path).lexically_relative(root).string(),
+               "page of " + name +
+                   ".atlas: " + (fs::exists(page.path) ? "not a picture that loads" : "missing")});
     if (e.is_object() && e.contains("slots"))
       for (const auto& s : e["slots"])
         if (s.is_string() && data->findSlot(s.get<std::string>()) < 0)

@@ -205,4 +205,14 @@ TexturePtr renderText(const std::string& fontFile, float size, const std::string
   return std::make_shared<Texture>(name, std::move(img));
 }
 
+bool fontFileOpens(const std::string& path) {
+  const bool wasUp = TTF_WasInit() > 0;
+  if (!wasUp && TTF_Init() != 0) return false;
+  TTF_Font* f = TTF_OpenFont(path.c_str(), 12);
+  const bool ok = f != nullptr;
+  if (f) TTF_CloseFont(f);
+  if (!wasUp) TTF_Quit();
+  return ok;
+}
+
 }  // namespace eng

@@ -32,6 +32,9 @@ std::string resolveFontPath(const std::string& fontFile);
 // Font names that could not be opened and were replaced by the fallback, once each.
 std::vector<std::string> fontFallbacks();
 
+// Whether a TrueType file opens as a font (the asset check; no fallback).
+bool fontFileOpens(const std::string& path);
+
 // Closes every cached font and shuts the font library down; also runs at exit.
 void shutdownText();
 

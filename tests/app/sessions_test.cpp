@@ -193,11 +193,19 @@ TEST(AssetChecks, TheGeneratedPackPassesAndABrokenDeliveryIsReported) {
   fs::remove(broken / "UI_Home.png");
   std::ofstream(broken / "QRVN_031020_LVL_Box.png") << "not a picture";
   std::ofstream(broken / "EventParticle1.plist") << "<plist><dict><key>x";
+  // Files that are there and not empty, but that the game could not use.
+  std::ofstream(broken / "fonts/arial.ttf") << "no font in here";
+  std::ofstream(broken / "EventCompleteSFX4.mp3") << "twenty random bytes!";
+  fs::remove(broken / "QRVN_031020_girl_d.png");  // the girl's atlas page
   const Session bad = runCommand("--check-assets " + broken.string(), base);
   EXPECT_EQ(bad.code, 1);
   EXPECT_NE(bad.output.find("UI_Home.png: missing"), std::string::npos) << bad.output;
   EXPECT_NE(bad.output.find("QRVN_031020_LVL_Box.png: not a picture"), std::string::npos);
   EXPECT_NE(bad.output.find("EventParticle1.plist:"), std::string::npos);
+  EXPECT_NE(bad.output.find("fonts/arial.ttf: not a font"), std::string::npos) << bad.output;
+  EXPECT_NE(bad.output.find("EventCompleteSFX4.mp3: not a sound"), std::string::npos);
+  EXPECT_NE(bad.output.find("QRVN_031020_girl_d.png: page of QRVN_031020_girl_d.atlas: missing"),
+            std::string::npos);
   fs::remove_all(base);
 }
 
