@@ -89,7 +89,10 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.steps = 1;
       std::size_t last = w.size();
       int n = 0;
-      if (w.size() > 2 && integer(w.back(), n)) {
+      float any = 0;
+      if (w.size() > 2 && number(w.back(), any)) {
+        // A picture name never ends in a bare number, so this is N, and it must be good.
+        if (!integer(w.back(), n)) return fail("bad sprite number '" + w.back() + "'");
         c.steps = n;
         last = w.size() - 1;
       }

@@ -42,6 +42,7 @@ std::string usage() {
          "  (no options)            open the game in a window (without a display: play the\n"
          "                          demo session headless and write its screenshots)\n"
          "  --headless              run without a window or sound (with --script, or the demo)\n"
+         "  --window                a window or nothing: exit 3 when none can be opened\n"
          "  --script FILE           play a scripted session: one command a line\n"
          "                          (wait S | tap X Y | down X Y | move X Y | up X Y |\n"
          "                           drag X1 Y1 X2 Y2 STEPS | back | shot NAME |\n"
@@ -76,6 +77,8 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
       o.help = true;
     } else if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--window") {
+      o.windowRequired = true;
     } else if (a == "--java") {
       o.java = true;
     } else if (a == "--script") {
@@ -552,7 +555,12 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   Session session(o, hooks);
   bool headless = o.headless;
   if (!headless && !session.openWindow()) {
-    std::printf("No display available: playing the demo session headless instead.\n");
+    if (o.windowRequired) {
+      std::fprintf(stderr, "pellmore: no window could be opened (%s)\n", SDL_GetError());
+      return 3;
+    }
+    std::printf(scripted ? "No display available: playing the script headless instead.\n"
+                         : "No display available: playing the demo session headless instead.\n");
     std::fflush(stdout);
     headless = true;
   }

@@ -10,6 +10,7 @@ namespace eng::platform {
 struct ShellOptions {
   bool help = false;
   bool headless = false;
+  bool windowRequired = false;  // --window: fail instead of falling back to headless
   std::string script;
   std::string trace;
   std::string shots;

@@ -24,6 +24,7 @@ class ParticleNode : public Node {
   // Seconds of emission; -1 emits for ever.
   void setDuration(float seconds);
   void setPositionType(PositionType t);
+  PositionType positionType() const { return positionType_; }
   void resetSystem();
   // Stops emitting; live particles finish their life.
   void stopSystem();

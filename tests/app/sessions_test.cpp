@@ -209,6 +209,29 @@ TEST(AssetChecks, TheGeneratedPackPassesAndABrokenDeliveryIsReported) {
   fs::remove_all(base);
 }
 
+TEST(Sessions, WithoutADisplayAWindowedRunFallsBackUnlessAWindowIsRequired) {
+  const fs::path base = tempDir("nowindow");
+  std::ofstream(base / "quick.txt") << "wait 1\nquit\n";
+  const std::string common =
+      "--script " + (base / "quick.txt").string() + " --data-dir " + (base / "data").string();
+  const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
+  auto run = [&](const std::string& extra) {
+    const fs::path out = base / "out.txt";
+    const int status = std::system(
+        (noDisplay + PELLMORE_BIN + " " + common + extra + " >" + out.string() + " 2>&1").c_str());
+    std::ifstream o(out);
+    return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
+                          std::string(std::istreambuf_iterator<char>(o), {}));
+  };
+  const auto [fallbackCode, fallback] = run("");
+  EXPECT_EQ(fallbackCode, 0) << fallback;
+  EXPECT_NE(fallback.find("playing the script headless"), std::string::npos) << fallback;
+  const auto [requiredCode, required] = run(" --window");
+  EXPECT_EQ(requiredCode, 3) << required;
+  EXPECT_NE(required.find("no window could be opened"), std::string::npos) << required;
+  fs::remove_all(base);
+}
+
 TEST(AssetChecks, DescribeSkeletonPrintsSlotsAndAnimations) {
   const fs::path girl = kPack / "QRVN_031020_girl_d.json";
   if (!fs::exists(girl)) GTEST_SKIP() << "no generated pack";

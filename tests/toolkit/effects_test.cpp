@@ -170,6 +170,7 @@ TEST_F(EffectsTest, MissingParticleFileGivesAnAddedEmptyEmitter) {
   EXPECT_EQ(p->getPosition(), Vec2(40, 50));
   EXPECT_EQ(p->getLocalZOrder(), 12);
   EXPECT_EQ(p->getRotation(), 45.f);
+  EXPECT_EQ(p->positionType(), eng::ParticleNode::PositionType::Relative);
   h.advance(2);  // an empty emitter ticks harmlessly
   EXPECT_EQ(p->liveParticles(), 0);
 }
@@ -187,6 +188,7 @@ TEST_F(EffectsTest, AnyParticleEmitsForTheDurationGivenNotTheFiles) {
 </dict></plist>)");
   eng::ParticleNode* p = Gen.PlayParAny(layer.get(), plist, {100, 100}, false, 3, 0.5f, 0);
   ASSERT_FALSE(p->empty());
+  EXPECT_EQ(p->positionType(), eng::ParticleNode::PositionType::Free);
   h.advance(0.3);
   EXPECT_TRUE(p->isActive());
   EXPECT_GT(p->liveParticles(), 0);

@@ -30,10 +30,16 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
     int line;
     const char* says;
   } cases[] = {
-      {"wait 1\njump 3\n", 2, "unknown command 'jump'"},  {"tap 10\n", 1, "tap takes X Y"},
-      {"wait abc\n", 1, "bad number of seconds"},         {"wait -1\n", 1, "bad number of seconds"},
-      {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"}, {"tap 1 nan\n", 1, "bad coordinate"},
-      {"shot ../../etc/x\n", 1, "plain file name"},       {"back now\n", 1, "takes no arguments"},
+      {"wait 1\njump 3\n", 2, "unknown command 'jump'"},
+      {"tap 10\n", 1, "tap takes X Y"},
+      {"wait abc\n", 1, "bad number of seconds"},
+      {"wait -1\n", 1, "bad number of seconds"},
+      {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"},
+      {"tap 1 nan\n", 1, "bad coordinate"},
+      {"shot ../../etc/x\n", 1, "plain file name"},
+      {"back now\n", 1, "takes no arguments"},
+      {"tap-sprite a.png 0\n", 1, "bad sprite number"},
+      {"tap-sprite a.png 1.5\n", 1, "bad sprite number"},
   };
   for (const auto& c : cases) {
     ScriptError err;
