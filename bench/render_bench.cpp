@@ -119,12 +119,12 @@ void renderFrame(benchmark::State& state, int threads) {
   shutdownText();
 }
 
-void BM_RenderFrame(benchmark::State& state) {
+void BM_RenderQuads(benchmark::State& state) {
   renderFrame(state, SoftwareRenderer::defaultThreads());
 }
-void BM_RenderFrameOneThread(benchmark::State& state) { renderFrame(state, 1); }
-BENCHMARK(BM_RenderFrame)->Arg(200)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_RenderFrameOneThread)->Arg(200)->Unit(benchmark::kMillisecond);
+void BM_RenderQuadsOneThread(benchmark::State& state) { renderFrame(state, 1); }
+BENCHMARK(BM_RenderQuads)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderQuadsOneThread)->Arg(200)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
