@@ -105,6 +105,39 @@ TEST(Sessions, TheDemoReachesEveryScreenAndWritesItsShots) {
                                               "MainScreen", "CharSelection", "LevelScreen",
                                               "MiniLvlScreen", "LevelScreen"}));
   EXPECT_EQ(ofKind(r, "asset-missing").size(), 0u);
+
+  // The banner is asked for at 0 with the loading scene; the title arrives at 6 s in a 0.5 s fade.
+  const auto sceneEvents = ofKind(r, "scene");
+  double bannerAt = -1;
+  for (const auto& e : ofKind(r, "java"))
+    if (e["method"] == "bannerAdTop" && bannerAt < 0) bannerAt = e["t"];
+  EXPECT_EQ(bannerAt, 0.0);
+  EXPECT_EQ(sceneEvents[0]["t"], 0.0);
+  EXPECT_EQ(sceneEvents[1]["t"], 6.0);
+  EXPECT_EQ(sceneEvents[1]["fade"], 0.5);
+  // Every screen built sends its analytics event once; the loading scene sends none.
+  std::vector<std::string> analytics;
+  for (const auto& e : ofKind(r, "java"))
+    if (e["method"] == "firebase_event") analytics.push_back(e["args"][0]);
+  EXPECT_EQ(analytics, (std::vector<std::string>{"MainScreen", "AllPopup", "CharSelection",
+                                                 "LevelScreen", "MiniLvlScreen", "LevelScreen"}));
+  // The chooser's tile: its tap sound, the interstitial 0.19 s later (the next frame at or
+  // after it) and the chooser at 0.2 s without a fade.
+  const auto chooser = std::find_if(sceneEvents.begin(), sceneEvents.end(),
+                                    [](const auto& e) { return e["scene"] == "MiniLvlScreen"; });
+  ASSERT_NE(chooser, sceneEvents.end());
+  double tapAt = -1, adAt = -1;
+  for (const auto& e : ofKind(r, "sound"))
+    if (e["op"] == "effect" && e["file"] == "Tap Button.mp3" && e["t"] < (*chooser)["t"])
+      tapAt = e["t"];
+  for (const auto& e : ofKind(r, "java"))
+    if (e["method"] == "interstitialAd" && e["t"] > tapAt && adAt < 0) adAt = e["t"];
+  const double frame = 1.0 / 60;
+  EXPECT_GE(adAt - tapAt, 0.19 - 1e-3);
+  EXPECT_LE(adAt - tapAt, 0.19 + frame + 1e-3);
+  EXPECT_NEAR((*chooser)["t"].get<double>() - tapAt, 0.2, 1e-3);
+  EXPECT_EQ((*chooser)["fade"], 0.0);
+
   for (const char* shot : {"01-loading", "02-title", "03-settings", "04-character-selection",
                            "05-hub", "06-chooser", "07-hub-again"})
     EXPECT_TRUE(fs::exists(base / "shots" / (std::string(shot) + ".png"))) << shot;
