@@ -193,27 +193,23 @@ void SdlMixerAudio::onEffectsVolume(float volume) {
     if (impl_->owner[ch]) Mix_Volume(ch, mixVolume(volume * impl_->gain[ch]));
 }
 
-std::vector<std::string> soundsThatDoNotDecode(const std::vector<std::string>& paths) {
+std::vector<bool> soundsDecode(const std::vector<std::string>& paths) {
   // The silent driver: checking needs no speakers, and a machine without sound can check too.
   SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  std::vector<std::string> bad;
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return paths;
+  std::vector<bool> ok(paths.size(), false);
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return ok;
   Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    return paths;
+  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+      Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(paths[i].c_str(), "rb"), 1);
+      ok[i] = c != nullptr;
+      if (c) Mix_FreeChunk(c);
+    }
+    Mix_CloseAudio();
   }
-  for (const auto& path : paths) {
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    if (c)
-      Mix_FreeChunk(c);
-    else
-      bad.push_back(path);
-  }
-  Mix_CloseAudio();
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return bad;
+  return ok;
 }
 
 }  // namespace eng

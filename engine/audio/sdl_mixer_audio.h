@@ -12,9 +12,9 @@
 
 namespace eng {
 
-// Decodes each file with the mixer on a silent device (the asset check); returns the ones that
-// do not decode. Sounds playing elsewhere in the process must not be running.
-std::vector<std::string> soundsThatDoNotDecode(const std::vector<std::string>& paths);
+// Decodes each file with the mixer on a silent device (the asset check): one answer a path.
+// Sounds playing elsewhere in the process must not be running.
+std::vector<bool> soundsDecode(const std::vector<std::string>& paths);
 
 class SdlMixerAudio : public AudioEngine {
  public:

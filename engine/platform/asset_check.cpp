@@ -1,6 +1,5 @@
 #include "platform/asset_check.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -98,10 +97,9 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
     soundNames.push_back(name);
     soundPaths.push_back((root / name).string());
   }
-  const auto undecodable = soundsThatDoNotDecode(soundPaths);
+  const std::vector<bool> decodes = soundsDecode(soundPaths);
   for (std::size_t i = 0; i < soundPaths.size(); ++i)
-    if (std::find(undecodable.begin(), undecodable.end(), soundPaths[i]) != undecodable.end())
-      problems.push_back({soundNames[i], "not a sound that decodes"});
+    if (!decodes[i]) problems.push_back({soundNames[i], "not a sound that decodes"});
   for (const auto& e : entries(manifest, "fonts")) {
     const std::string name = nameOf(e);
     if (name.empty()) continue;
