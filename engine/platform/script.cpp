@@ -53,6 +53,9 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
     if (op == "wait") {
       if (!args(1)) return fail("wait takes SECONDS");
       if (!nums(1, 1, v) || v[0] < 0) return fail("bad number of seconds: '" + w[1] + "'");
+      // Longer waits would run for hours of frames; no real session needs more than a day.
+      if (v[0] > kMaxWaitSeconds)
+        return fail("a wait is at most one day (86400 seconds): '" + w[1] + "'");
       c.kind = ScriptCommand::Kind::Wait;
       c.a = v[0];
     } else if (op == "tap" || op == "down" || op == "move" || op == "up") {

@@ -6,6 +6,9 @@
 
 namespace eng::platform {
 
+// The longest `wait` a script may ask for: one day of game time.
+inline constexpr float kMaxWaitSeconds = 86400.0f;
+
 struct ScriptCommand {
   enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Shot, TapSprite, Quit } kind;
   float a = 0, b = 0, c = 0, d = 0;  // seconds or coordinates

@@ -24,6 +24,13 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_EQ((*s)[10].line, 12);
 }
 
+TEST(Script, AWaitOfExactlyOneDayIsAccepted) {
+  ScriptError err;
+  auto s = parseScript("wait 86400\n", "s.txt", &err);
+  ASSERT_TRUE(s) << err.describe();
+  EXPECT_FLOAT_EQ((*s)[0].a, 86400.0f);
+}
+
 TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
   struct Case {
     const char* text;
@@ -34,6 +41,9 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
       {"tap 10\n", 1, "tap takes X Y"},
       {"wait abc\n", 1, "bad number of seconds"},
       {"wait -1\n", 1, "bad number of seconds"},
+      {"wait 86400.5\n", 1, "at most one day"},
+      {"wait 1e9\n", 1, "at most one day"},
+      {"wait 1e30\n", 1, "at most one day"},
       {"\n\ndrag 0 0 1 1 0\n", 3, "bad number of steps"},
       {"tap 1 nan\n", 1, "bad coordinate"},
       {"shot ../../etc/x\n", 1, "plain file name"},
