@@ -6,7 +6,10 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
+#include "core/random.h"
 #include "screens/LoadingScreen.h"
+#include "toolkit/Names.h"
+#include "ui/particle_node.h"
 
 using namespace eng;
 
@@ -121,6 +124,20 @@ Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
 void ScreenFrame::showDoneButton(Node* done) {
   done->setPosition(700, topBarY());
   done->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
+}
+
+void ScreenFrame::showNextButton(Node* next) {
+  next->setPosition(700, topBarY());
+  next->setOpacity(Opacity::Idle);
+  next->runAction(repeatForever(pressAnimation()));
+}
+
+void ScreenFrame::playCelebration(Node* layer) {
+  playEffect(FormatName("vac_snd_%d.mp3", randomInt(8, 9)).c_str());
+  playEffect("Level Complete particle.mp3");
+  auto particles = ParticleNode::create("PC_Particle1.plist");
+  particles->setPosition(512, 384);
+  layer->addChild(particles, 500);
 }
 
 bool ScreenFrame::chooseItem(std::span<Sprite* const> items, std::size_t index) {

@@ -73,6 +73,11 @@ class ScreenFrame : public eng::Layer {
   static eng::ActionPtr swayForever(float leg, float degrees);
   // "UI_Done.png" to its place, pulsing 0.9 <-> 1 over 0.5 s for ever.
   static void showDoneButton(eng::Node* done);
+  // "UI_Next.png" to (700, 950 + BtnPosI5), opacity 255, repeating the press animation for ever.
+  static void showNextButton(eng::Node* next);
+  // The end-of-activity celebration: "vac_snd_8.mp3" or "vac_snd_9.mp3" (uniform), then
+  // "Level Complete particle.mp3", and "PC_Particle1.plist" on `layer` at (512, 384), z 500.
+  static void playCelebration(eng::Node* layer);
 
   // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
   static void openExitPopup();

@@ -284,3 +284,30 @@ TEST_F(FrameTest, TopBarButtonsComeFromOneTable) {
   h.advance(10.25);
   EXPECT_NEAR(done->getScale(), 0.95f, 1e-3);  // still pulsing
 }
+
+TEST_F(FrameTest, NextButtonComesOnScreenBouncingAndTheCelebrationPlaysOnce) {
+  auto scene = makeScreenScene<TopBarScreen>();
+  Director::get().runWithScene(scene);
+  auto* s = static_cast<TopBarScreen*>(scene->getChildren().front().get());
+  Sprite* next = s->nextOnTop;
+  next->setOpacity(0);
+  ScreenFrame::showNextButton(next);
+  EXPECT_EQ(next->getPosition(), Vec2(700, 950 + 120));
+  EXPECT_EQ(next->getOpacity(), 255);
+  h.advance(0.2);
+  EXPECT_NEAR(next->getScale(), 0.7f, 1e-3);
+  h.advance(0.5 + 0.2);  // the bounce starts over
+  EXPECT_NEAR(next->getScale(), 0.7f, 1e-3);
+
+  ScreenFrame::playCelebration(s);
+  const auto sounds = events("sound");
+  ASSERT_EQ(sounds.size(), 2u);
+  const std::string voice = sounds[0]["file"];
+  EXPECT_TRUE(voice == "vac_snd_8.mp3" || voice == "vac_snd_9.mp3") << voice;
+  EXPECT_EQ(sounds[1]["file"], "Level Complete particle.mp3");
+  Node* particles = h.firstByPicture("PC_Particle1.plist");
+  ASSERT_NE(particles, nullptr);
+  EXPECT_EQ(particles->getParent(), s);
+  EXPECT_EQ(particles->getPosition(), Vec2(512, 384));
+  EXPECT_EQ(particles->getLocalZOrder(), 500);
+}
