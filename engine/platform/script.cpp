@@ -42,7 +42,19 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
     if (w.empty()) continue;
     ScriptCommand c{};
     c.line = lineNo;
-    const std::string& op = w[0];
+    // "tap-layer" and friends: the plain command, with its points in the screen layer.
+    static const std::string kLayerSuffix = "-layer";
+    std::string op = w[0];
+    if (op.size() > kLayerSuffix.size() &&
+        op.compare(op.size() - kLayerSuffix.size(), kLayerSuffix.size(), kLayerSuffix) == 0) {
+      const std::string plain = op.substr(0, op.size() - kLayerSuffix.size());
+      if (plain == "tap" || plain == "down" || plain == "move" || plain == "up" ||
+          plain == "drag") {
+        op = plain;
+        c.inLayer = true;
+      }
+    }
+    const std::string& name = w[0];
     auto args = [&](std::size_t n) { return w.size() - 1 == n; };
     auto nums = [&](std::size_t from, std::size_t n, float* dst) {
       for (std::size_t i = 0; i < n; ++i)
@@ -59,7 +71,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.kind = ScriptCommand::Kind::Wait;
       c.a = v[0];
     } else if (op == "tap" || op == "down" || op == "move" || op == "up") {
-      if (!args(2)) return fail(op + " takes X Y");
+      if (!args(2)) return fail(name + " takes X Y");
       if (!nums(1, 2, v)) return fail("bad coordinate in '" + raw + "'");
       c.kind = op == "tap"    ? ScriptCommand::Kind::Tap
                : op == "down" ? ScriptCommand::Kind::Down
@@ -68,7 +80,7 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.a = v[0];
       c.b = v[1];
     } else if (op == "drag") {
-      if (!args(5)) return fail("drag takes X1 Y1 X2 Y2 STEPS");
+      if (!args(5)) return fail(name + " takes X1 Y1 X2 Y2 STEPS");
       if (!nums(1, 4, v)) return fail("bad coordinate in '" + raw + "'");
       if (!integer(w[5], c.steps)) return fail("bad number of steps: '" + w[5] + "'");
       c.kind = ScriptCommand::Kind::Drag;

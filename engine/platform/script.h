@@ -15,7 +15,12 @@ struct ScriptCommand {
   int steps = 0;                     // drag steps, or the N of tap-sprite
   std::string text;                  // shot name or picture
   int line = 0;
+  // The -layer forms: the points are in the running screen's layer space (kScreenLayerTag).
+  bool inLayer = false;
 };
+
+// The tag of a screen's root layer: the node the -layer commands map their points through.
+constexpr int kScreenLayerTag = 1000;
 
 struct ScriptError {
   std::string file;

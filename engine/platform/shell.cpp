@@ -46,7 +46,9 @@ std::string usage() {
          "  --script FILE           play a scripted session: one command a line\n"
          "                          (wait S | tap X Y | down X Y | move X Y | up X Y |\n"
          "                           drag X1 Y1 X2 Y2 STEPS | back | shot NAME |\n"
-         "                           tap-sprite PICTURE [N] | quit; '#' starts a comment)\n"
+         "                           tap-sprite PICTURE [N] | quit; the tap, down, move, up and\n"
+         "                           drag commands take -layer forms with screen-layer points;\n"
+         "                           '#' starts a comment)\n"
          "  --trace FILE.jsonl      write the session trace (JSON lines)\n"
          "  --shots DIR             where 'shot NAME' writes NAME.png\n"
          "  --seed N                seed of the shared random engine (default 1 in sessions)\n"
@@ -139,7 +141,7 @@ class Session {
  public:
   Session(const ShellOptions& o, const GameHooks& hooks) : o_(o), hooks_(hooks) {}
   ~Session() { shutdown(); }
-  int run(std::vector<ScriptCommand> script, bool scripted);
+  int run(std::vector<ScriptCommand> script, bool scripted, const std::string& scriptFile);
   bool openWindow();
   bool windowed() const { return window_ != nullptr; }
 
@@ -149,6 +151,10 @@ class Session {
   void pumpEvents();
   Vec2 toDesign(int px, int py) const;
   bool execute(const ScriptCommand& c);
+  // "file:line: " of a script command, for the messages that stop a session.
+  std::string where(const ScriptCommand& c) const;
+  // The points of a -layer command in screen space; false when no screen layer holds them.
+  bool toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const;
   void shot(const std::string& name);
   void onOverlay(const std::string& kind);
   void drawOverlay(Renderer& r);
@@ -161,6 +167,7 @@ class Session {
   std::unique_ptr<SdlRenderer> renderer_;
   bool quit_ = false;
   bool scripted_ = false;
+  std::string scriptFile_;
   bool mouseDown_ = false;
   std::string overlay_;  // a full-screen ad on the desktop, closed by a click
   bool rectangleBanner_ = false;
@@ -365,10 +372,44 @@ void Session::shot(const std::string& name) {
     std::fprintf(stderr, "could not write %s\n", file.string().c_str());
 }
 
+std::string Session::where(const ScriptCommand& c) const {
+  return scriptFile_ + ":" + std::to_string(c.line) + ": ";
+}
+
+namespace {
+Node* findByTag(Node* root, int tag) {
+  if (!root) return nullptr;
+  if (root->getTag() == tag) return root;
+  for (const auto& child : root->getChildren())
+    if (Node* n = findByTag(child.get(), tag)) return n;
+  return nullptr;
+}
+}  // namespace
+
+bool Session::toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const {
+  p1 = {c.a, c.b};
+  p2 = {c.c, c.d};
+  if (!c.inLayer) return true;
+  Scene* scene = Director::get().getRunningScene();
+  Node* layer = findByTag(scene, kScreenLayerTag);
+  if (!layer) {
+    std::fprintf(stderr, "%sno screen layer (tag %d) in the running scene %s to place the point\n",
+                 where(c).c_str(), kScreenLayerTag, scene ? scene->screenName().c_str() : "(none)");
+    return false;
+  }
+  // One transform for the whole command: a drag is a straight line in either space.
+  const Affine m = layer->nodeToWorldTransform();
+  p1 = m.apply(p1);
+  p2 = m.apply(p2);
+  return true;
+}
+
 bool Session::execute(const ScriptCommand& c) {
   auto& d = Director::get();
   const double step = Harness::kStep;
   using K = ScriptCommand::Kind;
+  Vec2 p1, p2;
+  if (!toScreen(c, p1, p2)) return false;
   switch (c.kind) {
     case K::Wait: {
       const long n = std::lround(c.a / step);
@@ -376,32 +417,33 @@ bool Session::execute(const ScriptCommand& c) {
       break;
     }
     case K::Tap:
-      d.queueTouch(Director::InputKind::Down, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Down, p1);
       frame(step);
-      d.queueTouch(Director::InputKind::Up, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Up, p1);
       frame(step);
       break;
     case K::Down:
-      d.queueTouch(Director::InputKind::Down, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Down, p1);
       frame(step);
       break;
     case K::Move:
-      d.queueTouch(Director::InputKind::Move, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Move, p1);
       frame(step);
       break;
     case K::Up:
-      d.queueTouch(Director::InputKind::Up, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Up, p1);
       frame(step);
       break;
     case K::Drag: {
-      d.queueTouch(Director::InputKind::Down, {c.a, c.b});
+      d.queueTouch(Director::InputKind::Down, p1);
       frame(step);
       for (int i = 1; i <= c.steps; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(c.steps);
-        d.queueTouch(Director::InputKind::Move, {c.a + (c.c - c.a) * f, c.b + (c.d - c.b) * f});
+        d.queueTouch(Director::InputKind::Move,
+                     {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
         frame(step);
       }
-      d.queueTouch(Director::InputKind::Up, {c.c, c.d});
+      d.queueTouch(Director::InputKind::Up, p2);
       frame(step);
       break;
     }
@@ -418,8 +460,8 @@ bool Session::execute(const ScriptCommand& c) {
       for (Node* n : nodesInDrawOrder(d.getRunningScene(), true))
         if (n->pictureName() == c.text) found.push_back(n);
       if (static_cast<int>(found.size()) < c.steps) {
-        std::fprintf(stderr, "%s:%d: no visible sprite '%s' number %d in %s\n", o_.script.c_str(),
-                     c.line, c.text.c_str(), c.steps,
+        std::fprintf(stderr, "%sno visible sprite '%s' number %d in %s\n", where(c).c_str(),
+                     c.text.c_str(), c.steps,
                      d.getRunningScene() ? d.getRunningScene()->screenName().c_str() : "no scene");
         return false;
       }
@@ -437,8 +479,9 @@ bool Session::execute(const ScriptCommand& c) {
   return true;
 }
 
-int Session::run(std::vector<ScriptCommand> script, bool scripted) {
+int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::string& scriptFile) {
   scripted_ = scripted;
+  scriptFile_ = scriptFile;
   jni::desktop::setOverlayHandler([this](const std::string& kind) { onOverlay(kind); });
   if (hooks_.nativeInit) hooks_.nativeInit();
   Application* app = Application::getInstance();
@@ -525,6 +568,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
 
   std::vector<ScriptCommand> script;
   bool scripted = !o.script.empty();
+  std::string scriptFile = o.script;
   if (scripted) {
     ScriptError se;
     auto s = loadScript(o.script, &se);
@@ -573,6 +617,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
       return 1;
     }
     script = std::move(*s);
+    scriptFile = hooks.demoScript;
     scripted = true;
     if (o.shots.empty()) o.shots = (fs::path(dataDir) / "demo-shots").string();
   }
@@ -598,7 +643,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   audioBackend->setAssetRoot(assets);
   setAudio(std::move(audioBackend));
 
-  return session.run(std::move(script), scripted);
+  return session.run(std::move(script), scripted, scriptFile);
 }
 
 }  // namespace eng::platform

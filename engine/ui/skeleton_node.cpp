@@ -1,11 +1,13 @@
 #include "ui/skeleton_node.h"
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <tuple>
 
+#include "core/trace.h"
 #include "render/texture.h"
 #include "spine/animation_state.h"
 #include "spine/skeleton.h"
@@ -61,6 +63,9 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& json, const s
   entry = CachedData{js, as, spine::loadSkeletonData(json, atlas, scale, &error)};
   return entry.data;
 }
+// The skeleton's name in the trace: its file's base name.
+std::string baseName(const std::string& file) { return fs::path(file).stem().string(); }
+
 std::uint8_t channel(float v) {
   return static_cast<std::uint8_t>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f);
 }
@@ -93,13 +98,35 @@ std::shared_ptr<SkeletonNode> SkeletonNode::createWithFiles(const std::string& j
   return n;
 }
 
+void SkeletonNode::traceAnimation(const char* op, int track, const std::string& name, bool loop,
+                                  float delay) const {
+  // Traced whether or not the skeleton loaded: the trace shows what the game asked for.
+  if (trace::enabled())
+    trace::emit("anim", {{"skeleton", baseName(file_)},
+                         {"op", op},
+                         {"track", track},
+                         {"animation", name},
+                         {"loop", loop},
+                         {"delay", std::round(delay * 1000) / 1000}});
+}
+
+void SkeletonNode::traceSlot(int index, float alpha) const {
+  if (!trace::enabled() || !data_ || index < 0 || index >= static_cast<int>(data_->slots.size()))
+    return;
+  trace::emit("slot", {{"skeleton", baseName(file_)},
+                       {"slot", data_->slots[static_cast<std::size_t>(index)].name},
+                       {"alpha", std::round(std::clamp(alpha, 0.f, 1.f) * 1000) / 1000}});
+}
+
 void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
+  traceAnimation("set", track, name, loop, 0.f);
   if (!state_) return;
   state_->setAnimation(track, name, loop);
   state_->apply(*skeleton_);
 }
 
 void SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
+  traceAnimation("add", track, name, loop, delay);
   if (state_) state_->addAnimation(track, name, loop, delay);
 }
 
@@ -130,10 +157,12 @@ int SkeletonNode::findSlot(const std::string& exactName) const {
 }
 
 void SkeletonNode::setSlotColor(int index, float r, float g, float b, float a) {
+  traceSlot(index, a);
   if (skeleton_) skeleton_->setSlotColor(index, spine::Color{r, g, b, a});
 }
 
 void SkeletonNode::setSlotAlpha(int index, float a) {
+  traceSlot(index, a);
   if (skeleton_) skeleton_->setSlotAlpha(index, a);
 }
 

@@ -47,6 +47,10 @@ class SkeletonNode : public Node {
   void draw(DrawContext& ctx, const Affine& world, float opacity) override;
 
  private:
+  void traceAnimation(const char* op, int track, const std::string& name, bool loop,
+                      float delay) const;
+  void traceSlot(int index, float alpha) const;
+
   std::string file_;
   std::shared_ptr<spine::SkeletonData> data_;
   std::unique_ptr<spine::Skeleton> skeleton_;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -90,6 +91,68 @@ TEST(Sessions, BadScriptStopsBeforeAnythingRuns) {
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.output.find("script.txt:2: unknown command 'fly'"), std::string::npos) << r.output;
   EXPECT_TRUE(r.trace.empty());
+  fs::remove_all(base);
+}
+
+TEST(Sessions, LayerPointsAreMappedThroughTheRunningScreensLayerAtAnyFrameSize) {
+  const fs::path base = tempDir("layer");
+  // The title's settings button, where the screen places it: in the squeezed layer, above
+  // the design picture's top edge, so the plain tap hits nothing.
+  const std::string plain = "wait 10\ntap 60 1070\nwait 1\nquit\n";
+  const std::string layer = "wait 10\ntap-layer 60 1070\nwait 1\nquit\n";
+  auto scenes = [](const Session& r) {
+    std::vector<std::string> out;
+    for (const auto& e : ofKind(r, "scene")) out.push_back(e["scene"]);
+    return out;
+  };
+  const std::vector<std::string> opened{"LoadingScreen", "MainScreen", "AllPopup"};
+  const Session p = runPellmore(plain, base / "plain");
+  ASSERT_EQ(p.code, 0) << p.output;
+  EXPECT_EQ(scenes(p), (std::vector<std::string>{"LoadingScreen", "MainScreen"}));
+  for (const char* size : {"", "--frame-size 1080x1920", "--frame-size 2048x1536"}) {
+    const Session r = runPellmore(layer, base / "layer", size);
+    ASSERT_EQ(r.code, 0) << size << r.output;
+    EXPECT_EQ(scenes(r), opened) << size;
+    fs::remove_all(base / "layer");
+  }
+  fs::remove_all(base);
+}
+
+TEST(Sessions, ALayerPointWithNoScreenLayerStopsTheSessionNamingTheLine) {
+  const fs::path base = tempDir("nolayer");
+  // The loading scene carries no screen layer.
+  const Session r = runPellmore("wait 1\n\ndrag-layer 10 10 50 50 3\nwait 20\n", base / "data");
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("script.txt:3: no screen layer (tag 1000) in the running scene "
+                          "LoadingScreen"),
+            std::string::npos)
+      << r.output;
+  ASSERT_FALSE(r.trace.empty());
+  EXPECT_LT(r.trace.back()["t"].get<double>(), 1.1) << "nothing after the failed line ran";
+  fs::remove_all(base);
+}
+
+TEST(Sessions, TheTraceShowsWhatTheSkeletonsDo) {
+  const fs::path base = tempDir("skeletons");
+  const Session r = runPellmore("wait 1\nquit\n", base / "data");
+  ASSERT_EQ(r.code, 0) << r.output;
+  // The loading scene's girl laughs on track 1 in her default clothes.
+  const auto anims = ofKind(r, "anim");
+  ASSERT_FALSE(anims.empty());
+  EXPECT_EQ(anims[0]["skeleton"], "QRVN_031020_girl_d");
+  EXPECT_EQ(anims[0]["op"], "set");
+  EXPECT_EQ(anims[0]["track"], 1);
+  EXPECT_EQ(anims[0]["animation"], "Laugh_2");
+  EXPECT_EQ(anims[0]["loop"], true);
+  std::map<std::string, double> alpha;  // the last alpha of each slot
+  for (const auto& e : ofKind(r, "slot")) {
+    EXPECT_EQ(e["skeleton"], "QRVN_031020_girl_d");
+    alpha[e["slot"]] = e["alpha"];
+  }
+  EXPECT_EQ(alpha["Shirt_5"], 1.0);
+  EXPECT_EQ(alpha["Shose_1"], 1.0);
+  EXPECT_EQ(alpha["Shirt_1"], 0.0);
+  EXPECT_EQ(alpha["Hair_b_4"], 0.0);
   fs::remove_all(base);
 }
 

@@ -1,7 +1,9 @@
 #include <filesystem>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "core/trace.h"
 #include "support/temp_dir.h"
 #include "toolkit_fixture.h"
 #include "ui/skeleton_node.h"
@@ -120,4 +122,70 @@ TEST(SlotsMissing, MissingSkeletonGivesAnAddedEmptyNodeThatIgnoresCalls) {
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << "no slots, nothing tested";
   EXPECT_TRUE(sk->slotNames().empty());
   h.advance(0.5);  // an empty skeleton ticks harmlessly
+}
+
+namespace {
+// The "anim" and "slot" trace lines, without their time stamp, while alive.
+class SkeletonTraceLog {
+ public:
+  SkeletonTraceLog() { eng::trace::setObserver(&observe, this); }
+  ~SkeletonTraceLog() { eng::trace::setObserver(nullptr, nullptr); }
+  std::vector<nlohmann::json> events;
+
+ private:
+  static void observe(const nlohmann::json& ev, void* self) {
+    const std::string kind = ev.value("kind", "");
+    if (kind != "anim" && kind != "slot") return;
+    nlohmann::json copy = ev;
+    copy.erase("t");
+    static_cast<SkeletonTraceLog*>(self)->events.push_back(copy);
+  }
+};
+}  // namespace
+
+TEST_F(SlotsTest, AnimationsAndSlotChangesAreTracedWithTheSkeletonsBaseName) {
+  SkeletonTraceLog log;
+  auto* again = Gen.GetSpineAnimation(layer.get(), 1.f, dir.file("tk_dress"), {0, 0}, "idle");
+  again->addAnimation(1, "Look_dwon", false, 0.25f);
+  Gen.HideSlot(again, "Shirt_5");
+  Gen.HideSlot(again, "Shirt_9");  // no such slot: nothing changes, nothing traced
+  Gen.ShowSlotSubStr(again, "Hair");
+  again->setSlotAlpha(3, 0.5f);  // a fade step
+  again->setSlotAlpha(3, 7.f);   // clamped, as drawn
+  using J = nlohmann::json;
+  EXPECT_EQ(log.events,
+            (std::vector<J>{
+                {{"kind", "anim"},
+                 {"skeleton", "tk_dress"},
+                 {"op", "set"},
+                 {"track", 1},
+                 {"animation", "idle"},
+                 {"loop", true},
+                 {"delay", 0.0}},
+                {{"kind", "anim"},
+                 {"skeleton", "tk_dress"},
+                 {"op", "add"},
+                 {"track", 1},
+                 {"animation", "Look_dwon"},
+                 {"loop", false},
+                 {"delay", 0.25}},
+                {{"kind", "slot"}, {"skeleton", "tk_dress"}, {"slot", "Shirt_5"}, {"alpha", 0.0}},
+                {{"kind", "slot"}, {"skeleton", "tk_dress"}, {"slot", "Hair_1"}, {"alpha", 1.0}},
+                {{"kind", "slot"}, {"skeleton", "tk_dress"}, {"slot", "Hair_b_1"}, {"alpha", 1.0}},
+                {{"kind", "slot"}, {"skeleton", "tk_dress"}, {"slot", "G_1"}, {"alpha", 0.5}},
+                {{"kind", "slot"}, {"skeleton", "tk_dress"}, {"slot", "G_1"}, {"alpha", 1.0}},
+            }));
+}
+
+TEST(SlotsMissing, AnAnimationAskedOfAMissingSkeletonIsStillTraced) {
+  eng::Harness h;
+  auto scene = eng::Scene::create();
+  eng::Director::get().runWithScene(scene);
+  SkeletonTraceLog log;
+  eng::SkeletonNode* sk =
+      Gen.GetSpineAnimation(scene.get(), 1.f, "tk_no_such_skeleton", {0, 0}, "idle");
+  Gen.HideSlot(sk, "Hair_1");
+  ASSERT_EQ(log.events.size(), 1u) << "the set only: a missing skeleton has no slots";
+  EXPECT_EQ(log.events[0]["skeleton"], "tk_no_such_skeleton");
+  EXPECT_EQ(log.events[0]["animation"], "idle");
 }

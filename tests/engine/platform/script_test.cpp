@@ -31,6 +31,25 @@ TEST(Script, AWaitOfExactlyOneDayIsAccepted) {
   EXPECT_FLOAT_EQ((*s)[0].a, 86400.0f);
 }
 
+TEST(Script, LayerFormsAreThePlainCommandsWithTheirPointsInTheScreenLayer) {
+  ScriptError err;
+  auto s = parseScript(
+      "tap-layer 60 1070\ndown-layer 1 2\nmove-layer 3 4\nup-layer 5 6\n"
+      "drag-layer 10 20 30 40 7\ntap 1 1\n",
+      "layer.txt", &err);
+  ASSERT_TRUE(s) << err.describe();
+  using K = ScriptCommand::Kind;
+  const K kinds[] = {K::Tap, K::Down, K::Move, K::Up, K::Drag, K::Tap};
+  ASSERT_EQ(s->size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ((*s)[i].kind, kinds[i]) << i;
+    EXPECT_EQ((*s)[i].inLayer, i < 5) << i;
+  }
+  EXPECT_FLOAT_EQ((*s)[0].b, 1070.f);
+  EXPECT_FLOAT_EQ((*s)[4].d, 40.f);
+  EXPECT_EQ((*s)[4].steps, 7);
+}
+
 TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
   struct Case {
     const char* text;
@@ -50,6 +69,11 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
       {"back now\n", 1, "takes no arguments"},
       {"tap-sprite a.png 0\n", 1, "bad sprite number"},
       {"tap-sprite a.png 1.5\n", 1, "bad sprite number"},
+      {"tap-layer 10\n", 1, "tap-layer takes X Y"},
+      {"drag-layer 1 2 3 4\n", 1, "drag-layer takes X1 Y1 X2 Y2 STEPS"},
+      {"up-layer 1 x\n", 1, "bad coordinate"},
+      {"back-layer\n", 1, "unknown command 'back-layer'"},
+      {"shot-layer a\n", 1, "unknown command 'shot-layer'"},
   };
   for (const auto& c : cases) {
     ScriptError err;
