@@ -51,7 +51,7 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(home_, p, Opacity::Idle)) {
-    pressLeavingButton(home_, MainScreen::createScene(), 0.5f);
+    pressLeavingButton(home_, &MainScreen::createScene, 0.5f);
   } else {
     for (int i = 0; i < kCharacters; ++i) {
       // The name plate counts as part of its character.

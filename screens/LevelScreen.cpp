@@ -68,7 +68,7 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(home_, p, Opacity::Idle)) {
-    pressLeavingButton(home_, MainScreen::createScene(), 0.5f);
+    pressLeavingButton(home_, &MainScreen::createScene, 0.5f);
   } else {
     for (int i = 0; i < kTiles; ++i) {
       if (!hit(tiles_[i], p) || !chooseItem(tiles_, i)) continue;

@@ -51,7 +51,7 @@ bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(level_, p, Opacity::Idle)) {
-    pressLeavingButton(level_, LevelScreen::createScene(), 0.5f);
+    pressLeavingButton(level_, &LevelScreen::createScene, 0.5f);
   } else {
     for (int i = 0; i < kBoxes; ++i) {
       if (!hit(boxes_[i], p) || !chooseItem(boxes_, i)) continue;

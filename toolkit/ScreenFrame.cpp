@@ -163,12 +163,12 @@ void ScreenFrame::pressMoreGames(Node* button, const char* sound, int restore) {
   Vellora::showMoreApps();
 }
 
-void ScreenFrame::pressLeavingButton(Node* button, ScenePtr next, float fade) {
+void ScreenFrame::pressLeavingButton(Node* button, const SceneFactory& next, float fade) {
   audio().pauseAllEffects();
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Armed);
   button->runAction(pressAnimation());
-  Director::get().replaceScene(std::move(next), fade);
+  Director::get().replaceScene(next(), fade);
 }
 
 void ScreenFrame::openExitPopup() {

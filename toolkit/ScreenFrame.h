@@ -44,6 +44,9 @@ struct FrameOptions {
   int toolPos = 120;  // the flying game lifts its tools by 130
 };
 
+// Builds the next screen when the change is due, never earlier.
+using SceneFactory = std::function<eng::ScenePtr()>;
+
 class ScreenFrame : public eng::Layer {
  public:
   explicit ScreenFrame(const char* className) { setName(className); }
@@ -113,8 +116,9 @@ class ScreenFrame : public eng::Layer {
                              int restore = Opacity::Idle);
 
   // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
-  // the press, and the next scene in a fade.
-  static void pressLeavingButton(eng::Node* button, eng::ScenePtr next, float fade);
+  // the press, and the next scene in a fade. The next screen is built only then, so its
+  // analytics event and sounds come after this screen's own.
+  static void pressLeavingButton(eng::Node* button, const SceneFactory& next, float fade);
 
  private:
   FrameOptions options_;

@@ -80,6 +80,7 @@ TEST_F(CharSelectionTest, OnlyTheFirstOfTwoQuickChoicesCounts) {
 }
 
 TEST_F(CharSelectionTest, HomeButtonPausesEffectsAndLeavesForTheTitle) {
+  clearEvents();
   h.tap(picture("UI_Home.png"));
   const int paused = indexOf("sound", "op", "pause-all");
   const int left = indexOf("scene", "op", "replace");
@@ -87,6 +88,11 @@ TEST_F(CharSelectionTest, HomeButtonPausesEffectsAndLeavesForTheTitle) {
   ASSERT_GE(left, 0);
   EXPECT_LT(paused, left);
   EXPECT_EQ(effects("Other button.mp3").size(), 1u);
+  // The title is built after this screen's own sound: its analytics event comes later.
+  const int sound = indexOf("sound", "file", "Other button.mp3");
+  const int titleEvent = indexOf("java", "method", "firebase_event");
+  ASSERT_GE(titleEvent, 0);
+  EXPECT_LT(sound, titleEvent);
   EXPECT_EQ(events("scene").back()["scene"], "MainScreen");
   EXPECT_FLOAT_EQ(events("scene").back()["fade"].get<float>(), 0.5f);
 }
