@@ -8,7 +8,9 @@
 #include "core/director.h"
 #include "core/random.h"
 #include "screens/LoadingScreen.h"
+#include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "ui/label.h"
 #include "ui/particle_node.h"
 
 using namespace eng;
@@ -191,4 +193,11 @@ void ScreenFrame::pressLevelButton(Node* button, float delay) {
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
   LEVELNO = levelNo;
   Director::get().replaceScene(LoadingScreen::createScene(), fade);
+}
+
+Label* ScreenFrame::addInstruction(const char* text, int z) {
+  Label* label = Gen.createLabel(this, text, "fonts/COOPBL.TTF", {kParked, kParked}, 48,
+                                 Color3B{255, 255, 255}, z);
+  label->enableOutline(Color4B{0, 0, 0, 150}, 1);
+  return label;
 }

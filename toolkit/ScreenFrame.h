@@ -12,6 +12,10 @@
 #include "core/scene.h"
 #include "ui/sprite.h"
 
+namespace eng {
+class Label;
+}
+
 // Opacity codes carried by interactive sprites (they look the same on screen).
 namespace Opacity {
 constexpr int Idle = 255;       // buttons: reacts; choice items: not armed yet
@@ -119,6 +123,9 @@ class ScreenFrame : public eng::Layer {
   // the press, and the next scene in a fade. The next screen is built only then, so its
   // analytics event and sounds come after this screen's own.
   static void pressLeavingButton(eng::Node* button, const SceneFactory& next, float fade);
+
+  // The games' one-time instruction: white with a soft black outline, parked until placed.
+  eng::Label* addInstruction(const char* text, int z = 1);
 
  private:
   FrameOptions options_;

@@ -44,6 +44,10 @@ struct Rect {
   bool containsPoint(Vec2 p) const {
     return p.x >= minX() && p.x <= maxX() && p.y >= minY() && p.y <= maxY();
   }
+  // Touching edges count as meeting.
+  bool intersectsRect(const Rect& o) const {
+    return !(maxX() < o.minX() || o.maxX() < minX() || maxY() < o.minY() || o.maxY() < minY());
+  }
 };
 
 struct Color3B {

@@ -12,48 +12,20 @@
 #include <vector>
 
 #include "render/image.h"
+#include "support/session_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-struct Session {
-  int code = -1;
-  std::vector<nlohmann::json> trace;
-  std::string output;
-};
+using testsupport::ofKind;
+using testsupport::runPellmore;
+using testsupport::Session;
 
 fs::path tempDir(const std::string& name) {
   fs::path d = fs::temp_directory_path() / ("pellmore-" + name + "-" + std::to_string(::getpid()));
   fs::remove_all(d);
   fs::create_directories(d);
   return d;
-}
-
-Session runPellmore(const std::string& script, const fs::path& dataDir,
-                    const std::string& extra = "") {
-  const fs::path dir = dataDir.parent_path();
-  const fs::path scriptFile = dir / "script.txt", traceFile = dir / "trace.jsonl",
-                 outFile = dir / "out.txt";
-  std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(PELLMORE_BIN) + " --headless --script " +
-                          scriptFile.string() + " --trace " + traceFile.string() + " --data-dir " +
-                          dataDir.string() + " " + extra + " >" + outFile.string() + " 2>&1";
-  Session r;
-  const int status = std::system(cmd.c_str());
-  r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  std::ifstream t(traceFile);
-  for (std::string line; std::getline(t, line);)
-    if (!line.empty()) r.trace.push_back(nlohmann::json::parse(line));
-  std::ifstream o(outFile);
-  r.output.assign(std::istreambuf_iterator<char>(o), {});
-  return r;
-}
-
-std::vector<nlohmann::json> ofKind(const Session& r, const std::string& kind) {
-  std::vector<nlohmann::json> out;
-  for (const auto& e : r.trace)
-    if (e["kind"] == kind) out.push_back(e);
-  return out;
 }
 }  // namespace
 

@@ -97,6 +97,21 @@ TEST(NodeBoundingBox, EdgesCountAndHiddenNodesKeepTheirBox) {
   EXPECT_FALSE(b.containsPoint({10.01f, 5}));
 }
 
+TEST(RectIntersects, OverlapAndTouchingEdgesMeetGapsDoNot) {
+  const Rect a(0, 0, 10, 10);
+  struct Case {
+    Rect other;
+    bool meets;
+  } cases[] = {
+      {{5, 5, 10, 10}, true},    {{10, 0, 5, 5}, true}, {{0, 10.01f, 5, 5}, false},
+      {{-20, -20, 5, 5}, false}, {{2, 2, 1, 1}, true},  {{-5, 3, 30, 1}, true},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(a.intersectsRect(c.other), c.meets) << c.other.minX() << "," << c.other.minY();
+    EXPECT_EQ(c.other.intersectsRect(a), c.meets);
+  }
+}
+
 TEST(NodeTree, DrawOrderByZThenArrival) {
   Harness h;
   auto scene = Scene::create();
