@@ -2,12 +2,16 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+#include <set>
+#include <utility>
 
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/random.h"
+#include "core/trace.h"
 #include "store/key_value_store.h"
 #include "toolkit/Names.h"
 #include "ui/label.h"
@@ -423,13 +427,29 @@ void GeneratorClass2::PlayNOSound() {
 
 // --- skeleton slots ---
 
+namespace {
+// The slot's index, or -1; a name a loaded skeleton lacks is traced once per skeleton file
+// and name ("slot-missing"), so an art delivery without it shows up without flooding the trace.
+int slotIndex(eng::SkeletonNode* skeleton, std::string_view slot) {
+  const std::string name(slot);
+  const int index = skeleton->findSlot(name);
+  if (index < 0 && skeleton->loaded()) {
+    static std::set<std::pair<std::string, std::string>> reported;
+    const std::string file = std::filesystem::path(skeleton->fileName()).stem().string();
+    if (reported.emplace(file, name).second)
+      eng::trace::emit("slot-missing", {{"skeleton", file}, {"slot", name}});
+  }
+  return index;
+}
+}  // namespace
+
 void GeneratorClass2::HideSlot(eng::SkeletonNode* skeleton, std::string_view slot) {
-  const int index = skeleton->findSlot(std::string(slot));
+  const int index = slotIndex(skeleton, slot);
   if (index >= 0) skeleton->setSlotAlpha(index, 0.f);
 }
 
 void GeneratorClass2::ShowSlot(eng::SkeletonNode* skeleton, std::string_view slot) {
-  const int index = skeleton->findSlot(std::string(slot));
+  const int index = slotIndex(skeleton, slot);
   if (index >= 0) skeleton->setSlotAlpha(index, 1.f);
 }
 

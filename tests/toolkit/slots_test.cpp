@@ -189,3 +189,25 @@ TEST(SlotsMissing, AnAnimationAskedOfAMissingSkeletonIsStillTraced) {
   EXPECT_EQ(log.events[0]["skeleton"], "tk_no_such_skeleton");
   EXPECT_EQ(log.events[0]["animation"], "idle");
 }
+
+TEST_F(SlotsTest, ANameTheSkeletonLacksIsTracedOncePerSkeletonAndName) {
+  std::vector<nlohmann::json> missing;
+  eng::trace::setObserver(
+      [](const nlohmann::json& ev, void* out) {
+        if (ev.value("kind", "") == "slot-missing")
+          static_cast<std::vector<nlohmann::json>*>(out)->push_back(ev);
+      },
+      &missing);
+  for (int i = 0; i < 3; ++i) {
+    Gen.HideSlot(sk, "Pant_once_1");
+    Gen.ShowSlot(sk, "Pant_once_1");
+  }
+  Gen.ShowSlot(sk, "Pant_once_2");
+  Gen.ShowSlot(sk, "Hair_1");  // present: not reported
+  eng::trace::setObserver(nullptr, nullptr);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0]["skeleton"], "tk_dress");
+  EXPECT_EQ(missing[0]["slot"], "Pant_once_1");
+  EXPECT_EQ(missing[1]["slot"], "Pant_once_2");
+  EXPECT_EQ(alphas(sk), (std::vector<float>{1, 1, 1, 1}));
+}
