@@ -163,7 +163,7 @@ int lastNumber(const std::string& s) {
 Json motionFor(const std::string& name, std::map<std::string, int>& seen) {
   const std::string n = lower(name);
   std::string kind = "sway";
-  for (const char* k : {"idle", "jump", "laugh", "look", "yes", "random", "tap"})
+  for (const char* k : {"idle", "jump", "laugh", "look", "yes", "random", "tap", "pose"})
     if (n.find(k) != std::string::npos) {
       kind = k;
       break;
@@ -222,6 +222,23 @@ Json motionFor(const std::string& name, std::map<std::string, int>& seen) {
     const double lean = (n.find("l_") != std::string::npos ? 5 : -5) * (1 + 0.3 * dv);
     m.translate("hip", {{0, 0, 0}, {0.15, 0, -12}, {0.3, 0, 6}, {0.5, 0, 0}, {1.0, 0, 0}});
     m.rotate("torso", {{0, 0}, {0.3, lean}, {1.0, 0}});
+  } else if (kind == "pose") {
+    // A held posture, 2 s long, told apart by its number: arms up, bends, a raised leg.
+    struct Posture {
+      double armL, armR, torso, legL, legR;
+    };
+    static constexpr Posture kPostures[] = {{170, -170, 0, 0, 0},   {150, -60, 28, 0, 0},
+                                            {90, -90, 0, 0, 0},     {170, -170, 0, 70, 0},
+                                            {60, -150, -28, 0, 0},  {150, -150, 28, 0, -35},
+                                            {120, -120, 0, 40, -40}};
+    const Posture& q = kPostures[(std::clamp(lastNumber(name), 1, 7) - 1)];
+    const double lift = 10 * dv;
+    m.rotate("arm_l", {{0, 0}, {0.4, q.armL}, {1.6, q.armL}, {2.0, 0}});
+    m.rotate("arm_r", {{0, 0}, {0.4, q.armR}, {1.6, q.armR}, {2.0, 0}});
+    m.rotate("torso", {{0, 0}, {0.4, q.torso}, {1.6, q.torso}, {2.0, 0}});
+    m.rotate("leg_l", {{0, 0}, {0.4, q.legL}, {1.6, q.legL}, {2.0, 0}});
+    m.rotate("leg_r", {{0, 0}, {0.4, q.legR}, {1.6, q.legR}, {2.0, 0}});
+    m.translate("root", {{0, 0, 0}, {0.4, 0, lift}, {1.6, 0, lift}, {2.0, 0, 0}});
   } else {
     const double a = 5 + 2 * dv;
     m.rotate("torso", {{0, 0}, {0.4, a}, {0.8, 0}, {1.2, -a}, {1.6, 0}});
