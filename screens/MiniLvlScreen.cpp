@@ -5,6 +5,7 @@
 
 #include "app/Globals.h"
 #include "core/director.h"
+#include "minigames/MiniGame1.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
@@ -64,7 +65,14 @@ bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
 }
 
 void MiniLvlScreen::ReplaceScean(float) {
-  // No mini-game is built yet: the chooser stays as it is until they are.
+  switch (LEVEL) {
+    case 1:
+      Director::get().replaceScene(MiniGame1::createScene(), 0.5f);
+      break;
+    default:
+      // The other mini-games open from here once they are built.
+      break;
+  }
 }
 
 void MiniLvlScreen::onKeyReleased(int keyCode, Event*) {

@@ -190,6 +190,20 @@ void ScreenFrame::pressLevelButton(Node* button, float delay) {
                         })));
 }
 
+void ScreenFrame::pressLevelThenPopup(Node* button, float delay) {
+  playEffect("Other button.mp3");
+  button->setOpacity(Opacity::Armed);
+  button->runAction(pressAnimation());
+  button->runAction(seq(delayTime(delay), callFunc([button] {
+                          Director::get().pushScene(Ad_Popup::createScene());
+                          button->setOpacity(Opacity::Idle);
+                        })));
+}
+
+void ScreenFrame::keepTapArea(Sprite* sprite, Size size) {
+  if (!sprite->texture()) sprite->setContentSize(size);
+}
+
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
   LEVELNO = levelNo;
   Director::get().replaceScene(LoadingScreen::createScene(), fade);

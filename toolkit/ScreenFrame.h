@@ -91,6 +91,12 @@ class ScreenFrame : public eng::Layer {
   // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
   // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
   void pressLevelButton(eng::Node* button, float delay = 0.2f);
+  // The mini-games' "UI_Level.png": "Other button.mp3", opacity 254 and the press; after
+  // `delay` the exit popup is pushed and the button is back at 255.
+  static void pressLevelThenPopup(eng::Node* button, float delay = 0.2f);
+  // A sprite whose picture is missing keeps a tap area of `size`, so the game can still be
+  // played (and finished) without it.
+  static void keepTapArea(eng::Sprite* sprite, eng::Size size);
   // Activities (1) and mini-games (2) leave through the loading scene.
   static void leaveThroughLoading(int levelNo, float fade = 0.5f);
 
