@@ -60,9 +60,7 @@ bool MiniGame1::init() {
   layout_ = &layout(Mini1NO);
 
   background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Mini1_BG.png", {384, 512});
-  label_ = Gen.createLabel(this, "Tap all the turtles", "fonts/COOPBL.TTF", kParkedAt, 48,
-                           Color3B{255, 255, 255}, 1);
-  label_->enableOutline(Color4B{0, 0, 0, 150}, 1);
+  label_ = addInstruction("Tap all the turtles");
   if (!Mini1hint) {
     Mini1hint = true;
     label_->setPosition(kLabelPos);
@@ -121,7 +119,8 @@ bool MiniGame1::onTouchBegan(Touch* touch, Event*) {
     level_->runAction(fadeTo(0.7f, Opacity::Idle));
   } else if (hitWith(next_, p, Opacity::Idle)) {
     LEVELNO = 2;
-    pressLeavingButton(next_, LoadingScreen::createScene(), 0.5f);
+    pressLeavingButton(
+        next_, [] { return LoadingScreen::createScene(); }, 0.5f);
   }
 
   for (int i = 0; i < layout_->turtles; ++i) {

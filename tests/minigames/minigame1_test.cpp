@@ -1,15 +1,20 @@
 // Tap-the-turtles on the harness: layouts and caps, bursts and the lock, stages, the bar.
 #include "minigames/MiniGame1.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 
 #include "app/Globals.h"
 #include "core/random.h"
+#include "screens/MiniLvlScreen.h"
 #include "support/game_test.h"
 #include "support/temp_dir.h"
 #include "ui/label.h"
 #include "ui/progress.h"
+#ifdef PELLMORE_BIN
+#include "support/session_run.h"
+#endif
 
 using namespace eng;
 
@@ -339,5 +344,65 @@ TEST_F(MiniGame1Test, WithoutItsPicturesTheGameStillPlaysToItsEnd) {
   EXPECT_EQ(missingTurtle, 1);          // traced once, however many turtles
   EXPECT_EQ(game()->turtleCount(), 6);  // the next stage came
 }
+
+TEST_F(MiniGame1Test, TheChoosersFirstBoxOpensItAtTheFirstStage) {
+  LevelV = 7;
+  Mini1NO = 3;
+  Director::get().runWithScene(MiniLvlScreen::createScene());
+  h.advance(0.3);
+  h.tap(h.firstByPicture("QRVN_031020_MiniLvl_Lvl1.png"));
+  h.advance(1.0);
+  EXPECT_EQ(h.screenName(), "MiniGame1");
+  EXPECT_EQ(changes().back(), std::make_pair(std::string("MiniGame1"), 0.5f));
+  EXPECT_EQ(game()->turtleCount(), 4);
+  EXPECT_EQ(LevelV, 1);
+  EXPECT_TRUE(javaCalls("interstitialAd").empty());
+}
+
+#ifdef PELLMORE_BIN
+TEST(MiniGame1Session, TheTurtlesScriptPlaysTheGameToItsEndAndBackToTheChooser) {
+  testsupport::TempDir dir;
+  const std::string script =
+      testsupport::readText(PELLMORE_SOURCE_DIR "/tools/scripts/minigame-turtles.txt");
+  ASSERT_FALSE(script.empty());
+  const auto r = testsupport::runPellmore(script, dir.path() / "data",
+                                          "--shots " + (dir.path() / "shots").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(testsupport::ofKind(r, "asset-missing").empty());
+
+  std::vector<std::string> scenes;
+  for (const auto& e : testsupport::ofKind(r, "scene")) scenes.push_back(e["scene"]);
+  const auto first = std::find(scenes.begin(), scenes.end(), "MiniGame1");
+  ASSERT_NE(first, scenes.end());
+  EXPECT_EQ(*(first - 1), "MiniLvlScreen");
+  // Stage after stage, then Next leads through the loading screen back to the chooser.
+  const auto stages = std::count(scenes.begin(), scenes.end(), "MiniGame1");
+  EXPECT_GE(stages, 8);
+  EXPECT_EQ(std::vector<std::string>(scenes.end() - 3, scenes.end()),
+            (std::vector<std::string>{"MiniGame1", "LoadingScreen", "MiniLvlScreen"}));
+
+  // The 51st burst ends the game: the celebration follows it by a second, once.
+  std::vector<double> bursts;
+  double celebration = -1;
+  int celebrations = 0;
+  for (const auto& e : testsupport::ofKind(r, "sound")) {
+    if (e["op"] != "effect") continue;
+    if (e["file"] == "QRVN_031020_Mini1_BlastSFX.mp3") bursts.push_back(e["t"]);
+    if (e["file"] == "Level Complete particle.mp3") {
+      ++celebrations;
+      celebration = e["t"];
+    }
+  }
+  ASSERT_EQ(celebrations, 1);
+  ASSERT_GE(bursts.size(), 51u);
+  EXPECT_NEAR(celebration - bursts[50], 1.0, 0.02);
+  EXPECT_LT(bursts[49], celebration - 1.0);
+  int events = 0;
+  for (const auto& e : testsupport::ofKind(r, "java"))
+    events += e["method"] == "firebase_event" && e["args"][0] == "MiniGame1";
+  EXPECT_EQ(events, stages);
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "shots" / "05-turtles-next.png"));
+}
+#endif
 
 }  // namespace
