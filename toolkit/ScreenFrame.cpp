@@ -91,6 +91,8 @@ ActionPtr ScreenFrame::pressAnimationThenFade(float fade, int opacity) {
   return seq(pressAnimation(), fadeTo(fade, opacity));
 }
 
+ActionPtr ScreenFrame::shortPress() { return seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)); }
+
 ActionPtr ScreenFrame::swayForever(float leg, float degrees) {
   return repeatForever(seq(rotateTo3D(leg, Vec3{0, -degrees, 0}), rotateTo3D(leg, Vec3{}),
                            rotateTo3D(leg, Vec3{0, degrees, 0}), rotateTo3D(leg, Vec3{})));

@@ -75,6 +75,8 @@ class ScreenFrame : public eng::Layer {
   static eng::ActionPtr pressAnimation();
   // The press, then a fade back to `opacity` over `fade` seconds (toggles: 0 s).
   static eng::ActionPtr pressAnimationThenFade(float fade, int opacity = Opacity::Idle);
+  // The short press of arrows and small buttons: scale 0.9 over 0.1 s, back to 1 over 0.15 s.
+  static eng::ActionPtr shortPress();
   static void playEffect(const char* file);
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
