@@ -12,10 +12,10 @@ using namespace eng;
 
 namespace {
 constexpr Vec2 kTagPos[FoodShop::kSlots] = {{134, 764}, {384, 764}, {634, 764},
-                                             {134, 470}, {384, 470}, {634, 470}};
+                                            {134, 470}, {384, 470}, {634, 470}};
 constexpr const char* kTagPatterns[FoodShop::kPages] = {
-    "QRVN_031020_Fshp_BFtag%d.png", "QRVN_031020_Fshp_DTtag%d.png",
-    "QRVN_031020_Fshp_FTtag%d.png", "QRVN_031020_Fshp_JStag%d.png"};
+    "QRVN_031020_Fshp_BFtag%d.png", "QRVN_031020_Fshp_DTtag%d.png", "QRVN_031020_Fshp_FTtag%d.png",
+    "QRVN_031020_Fshp_JStag%d.png"};
 constexpr Vec2 kBasket{390, 40};
 constexpr float kFlight = 0.8f;
 constexpr float kPageTurn = 0.5f;

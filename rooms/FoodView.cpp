@@ -56,13 +56,14 @@ bool FoodView::init() {
 
   background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Fv_bg1.png", {384, 512});
   auto& kv = store();
-  for (int i = 1; i <= kFurnitureKeys; ++i) FOOD_PITEM[i] = kv.getInteger(FormatName("FOOD_PITEM%d", i));
-  kitchenItem_ = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_KItem%d.png", FOOD_PITEM[2]),
-                               {252, 842});
+  for (int i = 1; i <= kFurnitureKeys; ++i)
+    FOOD_PITEM[i] = kv.getInteger(FormatName("FOOD_PITEM%d", i));
+  kitchenItem_ =
+      Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_KItem%d.png", FOOD_PITEM[2]), {252, 842});
   fridge_ = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_Fridge%d.png", FOOD_PITEM[3]),
                           {685, 842});
-  chairs_ = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_Chair%d.png", FOOD_PITEM[1]),
-                          {384, 440});
+  chairs_ =
+      Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_Chair%d.png", FOOD_PITEM[1]), {384, 440});
   character_ = Gen.GetSpineAnimation(this, 1.f, FormatName("QRVN_031020_Bath_Char%d", CHARNO),
                                      {398, 138}, "Me_Idle_eb");
   Gen.GetSprite(this, 1.f, "QRVN_031020_Fv_Carpet1.png", {384, -45});
@@ -268,9 +269,8 @@ void FoodView::afterEating() {
     meter = 0;
     character_->setAnimation(1, FormatName("Pain_%d", randomInt(1, 2)), true);
     playEffect("DiaeraSfx.mp3");
-    runAction(seq(delayTime(0.5f), delayTime(1.5f), callFunc([] {
-                    Director::get().replaceScene(MedicalView::createScene(), 1.f);
-                  })));
+    runAction(seq(delayTime(0.5f), delayTime(1.5f),
+                  callFunc([] { Director::get().replaceScene(MedicalView::createScene(), 1.f); })));
   } else {
     meter = std::min(meter + kFullnessStep, kFullnessCap);
   }
@@ -296,8 +296,8 @@ void FoodView::startDrinking() {
                           drinkSoundId = audio().playEffect("QRVN_031020_DrinkSFX.mp3", true);
                           character_->setAnimation(1, "Me_water", true);
                         })));
-  fill_->runAction(seq(delayTime(0.5f), progressFromTo(2.f, 100, 0),
-                       callFunc([this] { afterDrinking(); })));
+  fill_->runAction(
+      seq(delayTime(0.5f), progressFromTo(2.f, 100, 0), callFunc([this] { afterDrinking(); })));
 }
 
 void FoodView::afterDrinking() {

@@ -53,8 +53,8 @@ bool MedicalView::init() {
   for (int n = 1; n <= kTools; ++n)
     usePictures_[n - 1] = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_MedUtool%d.png", n));
   usePictures_[kHeartCheck - 1]->setAnchorPoint({0.5f, 0.9f});
-  reading_ = Gen.createLabel(usePictures_[0], "0", "fonts/arial.ttf", {74, 48}, 25,
-                             Color3B{0, 0, 0}, 0);
+  reading_ =
+      Gen.createLabel(usePictures_[0], "0", "fonts/arial.ttf", {74, 48}, 25, Color3B{0, 0, 0}, 0);
   heartPanel_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MedUtool21.png", {-180, 820});
 
   room_->runAction(seq(delayTime(1.f), callFunc([this] { offerTool(kThermometer); })));
@@ -161,8 +161,7 @@ void MedicalView::useThermometer() {
   };
   use->runAction(seq(moveTo(0.5f, {275, 660}), callFunc([this, count] {
                        character_->setAnimation(1, "Me_tempareture", true);
-                       loopSoundId =
-                           audio().playEffect("QRVN_031020_Med_ThermometerSfx.mp3", true);
+                       loopSoundId = audio().playEffect("QRVN_031020_Med_ThermometerSfx.mp3", true);
                        schedule([count](float) { count(); }, "temperature", 0.05f);
                      }),
                      delayTime(4.f), callFunc([this] {
@@ -194,28 +193,27 @@ void MedicalView::useTablet() {
   character_->setAnimation(1, "Eating_2", false);
   character_->addAnimation(1, "Me_Idle_eb", true, 0.f);
   playEffect("QRVN_031020_Med_TabletEatSFX.mp3");
-  use->runAction(seq(together(jumpTo(0.5f, {410, 640}, 100.f, 1), scaleTo(0.5f, 0.f)),
-                     callFunc([this] {
-                       trayPictures_[kDrink - 1]->runAction(
-                           seq(delayTime(0.5f), musicEffect("entry_sfx.mp3"),
-                               easeBackOut(moveBy(0.5f, {0, kTrayRise}))));
-                     }),
-                     delayTime(1.1f), callFunc([this] { offerTool(kDrink); })));
+  use->runAction(
+      seq(together(jumpTo(0.5f, {410, 640}, 100.f, 1), scaleTo(0.5f, 0.f)), callFunc([this] {
+            trayPictures_[kDrink - 1]->runAction(seq(delayTime(0.5f), musicEffect("entry_sfx.mp3"),
+                                                     easeBackOut(moveBy(0.5f, {0, kTrayRise}))));
+          }),
+          delayTime(1.1f), callFunc([this] { offerTool(kDrink); })));
 }
 
 void MedicalView::useDrink() {
   Sprite* use = usePictures_[kDrink - 1];
-  use->runAction(seq(moveTo(0.5f, {406, 555}), callFunc([this] {
-                       character_->setAnimation(1, "Me_water", true);
-                       loopSoundId = audio().playEffect("QRVN_031020_DrinkSFX.mp3", true);
-                     }),
-                     animateFrames({"QRVN_031020_MedUtool42.png", "QRVN_031020_MedUtool43.png"},
-                                   0.5f),
-                     callFunc([this] {
-                       character_->setAnimation(1, "Me_Idle_eb", true);
-                       audio().stopEffect(loopSoundId);
-                       returnUsePicture(kDrink, [this] { complete(); });
-                     })));
+  use->runAction(
+      seq(moveTo(0.5f, {406, 555}), callFunc([this] {
+            character_->setAnimation(1, "Me_water", true);
+            loopSoundId = audio().playEffect("QRVN_031020_DrinkSFX.mp3", true);
+          }),
+          animateFrames({"QRVN_031020_MedUtool42.png", "QRVN_031020_MedUtool43.png"}, 0.5f),
+          callFunc([this] {
+            character_->setAnimation(1, "Me_Idle_eb", true);
+            audio().stopEffect(loopSoundId);
+            returnUsePicture(kDrink, [this] { complete(); });
+          })));
 }
 
 void MedicalView::changeTools(int from) {
@@ -232,8 +230,8 @@ void MedicalView::complete() {
   last->setVisible(true);
   last->runAction(seq(musicEffect("exit_sfx.mp3"), easeBackIn(moveBy(0.5f, {0, -kTrayRise}))));
   tray_->runAction(seq(musicEffect("exit_sfx.mp3"), easeBackIn(moveBy(0.5f, {0, -kTrayRise})),
-                       delayTime(1.f), callFunc([this] { playCelebration(this); }),
-                       delayTime(1.5f), callFunc([this] { showNextButton(next_); })));
+                       delayTime(1.f), callFunc([this] { playCelebration(this); }), delayTime(1.5f),
+                       callFunc([this] { showNextButton(next_); })));
 }
 
 void MedicalView::onKeyReleased(int keyCode, Event*) {
