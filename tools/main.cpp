@@ -6,6 +6,9 @@
 int main(int argc, char** argv) {
   eng::platform::GameHooks hooks;
   hooks.nativeInit = [] { pellmore_native_init(); };
+  hooks.name = "pellmore";
+  hooks.version = PELLMORE_VERSION;
+  hooks.icon = "Pellmore_Icon.png";
   hooks.demoScript = eng::jni::findNearExecutable("scripts/demo.txt");
   const int rc = eng::platform::runMain(argc, argv, hooks);
   g_gameApplication.reset();

@@ -52,6 +52,18 @@ void AudioEngine::setEffectsVolume(float volume) {
   onEffectsVolume(effectsVolume_);
 }
 
+void AudioEngine::enterBackground() {
+  if (background_) return;
+  background_ = true;
+  onBackground();
+}
+
+void AudioEngine::enterForeground() {
+  if (!background_) return;
+  background_ = false;
+  onForeground();
+}
+
 AudioEngine& audio() { return *current(); }
 
 void setAudio(std::unique_ptr<AudioEngine> engine) {

@@ -39,6 +39,13 @@ class AudioEngine {
   void setEffectsVolume(float volume);
   float effectsVolume() const { return effectsVolume_; }
 
+  // The app is not visible: the music and the effects sounding are paused, and the next
+  // foreground resumes exactly those (what the game had paused stays paused, volumes are
+  // untouched). A second background before the foreground changes nothing.
+  void enterBackground();
+  void enterForeground();
+  bool inBackground() const { return background_; }
+
  protected:
   // The asset's path: the name under the asset root.
   std::string resolve(const std::string& file) const;
@@ -56,8 +63,11 @@ class AudioEngine {
   virtual void onResumeAllEffects() = 0;
   virtual void onStopAllEffects() = 0;
   virtual void onEffectsVolume(float volume) = 0;
+  virtual void onBackground() = 0;
+  virtual void onForeground() = 0;
 
  private:
+  bool background_ = false;
   std::string assetRoot_;
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
@@ -78,6 +88,8 @@ class SilentAudio : public AudioEngine {
   void onResumeAllEffects() override {}
   void onStopAllEffects() override {}
   void onEffectsVolume(float) override {}
+  void onBackground() override {}
+  void onForeground() override {}
 };
 
 // The current backend of the process (a SilentAudio until someone sets another).

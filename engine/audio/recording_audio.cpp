@@ -94,4 +94,25 @@ void RecordingAudio::onEffectsVolume(float volume) {
   record(SoundCall::volume(SoundOp::EffectsVolume, volume));
 }
 
+void RecordingAudio::onBackground() {
+  record(SoundCall::plain(SoundOp::Background));
+  musicHeld_ = music_ == Music::Playing;
+  if (musicHeld_) music_ = Music::Paused;
+  effectsHeld_.clear();
+  for (auto& [id, e] : effects_)
+    if (!e.paused) {
+      e.paused = true;
+      effectsHeld_.push_back(id);
+    }
+}
+
+void RecordingAudio::onForeground() {
+  record(SoundCall::plain(SoundOp::Foreground));
+  if (musicHeld_ && music_ == Music::Paused) music_ = Music::Playing;
+  musicHeld_ = false;
+  for (unsigned id : effectsHeld_)
+    if (auto it = effects_.find(id); it != effects_.end()) it->second.paused = false;
+  effectsHeld_.clear();
+}
+
 }  // namespace eng

@@ -55,6 +55,8 @@ class RecordingAudio : public AudioEngine {
   void onResumeAllEffects() override;
   void onStopAllEffects() override;
   void onEffectsVolume(float volume) override;
+  void onBackground() override;
+  void onForeground() override;
 
  private:
   void record(SoundCall call);
@@ -65,6 +67,9 @@ class RecordingAudio : public AudioEngine {
   std::string musicFile_;
   bool musicLoop_ = false;
   std::map<unsigned, Effect> effects_;
+  // What the background paused, to resume at the foreground.
+  bool musicHeld_ = false;
+  std::vector<unsigned> effectsHeld_;
 };
 
 }  // namespace eng

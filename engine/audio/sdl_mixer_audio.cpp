@@ -29,6 +29,9 @@ struct SdlMixerAudio::Impl {
   std::vector<unsigned> owner;
   std::vector<float> gain;
   std::unordered_map<unsigned, int> channelOf;
+  // What the background paused, to resume at the foreground.
+  bool musicHeld = false;
+  std::vector<int> channelsHeld;
 
   void freeMusic() {
     if (!music) return;
@@ -98,6 +101,12 @@ bool SdlMixerAudio::isMusicPlaying() const {
 
 bool SdlMixerAudio::isEffectLive(unsigned id) const {
   return impl_->open && impl_->liveChannel(id) >= 0;
+}
+
+bool SdlMixerAudio::isEffectPaused(unsigned id) const {
+  if (!impl_->open) return false;
+  const int ch = impl_->liveChannel(id);
+  return ch >= 0 && Mix_Paused(ch);
 }
 
 void SdlMixerAudio::onPlayMusic(const std::string& file, bool loop) {
@@ -210,6 +219,29 @@ std::vector<bool> soundsDecode(const std::vector<std::string>& paths) {
   Mix_Quit();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   return ok;
+}
+
+void SdlMixerAudio::onBackground() {
+  traceSound(SoundCall::plain(SoundOp::Background));
+  if (!impl_->open) return;
+  impl_->musicHeld = impl_->music && Mix_PlayingMusic() && !Mix_PausedMusic();
+  if (impl_->musicHeld) Mix_PauseMusic();
+  impl_->channelsHeld.clear();
+  for (int ch = 0; ch < static_cast<int>(impl_->owner.size()); ++ch)
+    if (Mix_Playing(ch) && !Mix_Paused(ch)) {
+      Mix_Pause(ch);
+      impl_->channelsHeld.push_back(ch);
+    }
+}
+
+void SdlMixerAudio::onForeground() {
+  traceSound(SoundCall::plain(SoundOp::Foreground));
+  if (!impl_->open) return;
+  if (impl_->musicHeld && impl_->music && Mix_PausedMusic()) Mix_ResumeMusic();
+  impl_->musicHeld = false;
+  for (int ch : impl_->channelsHeld)
+    if (Mix_Playing(ch) && Mix_Paused(ch)) Mix_Resume(ch);
+  impl_->channelsHeld.clear();
 }
 
 }  // namespace eng

@@ -29,6 +29,7 @@ class SdlMixerAudio : public AudioEngine {
   bool isMusicPlaying() const;
   // The effect is sounding or paused, and not stopped or finished.
   bool isEffectLive(unsigned id) const;
+  bool isEffectPaused(unsigned id) const;
 
  protected:
   void onPlayMusic(const std::string& file, bool loop) override;
@@ -43,6 +44,8 @@ class SdlMixerAudio : public AudioEngine {
   void onResumeAllEffects() override;
   void onStopAllEffects() override;
   void onEffectsVolume(float volume) override;
+  void onBackground() override;
+  void onForeground() override;
 
  private:
   struct Impl;

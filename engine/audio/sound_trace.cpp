@@ -30,6 +30,10 @@ const char* soundOpName(SoundOp op) {
       return "stop-all";
     case SoundOp::EffectsVolume:
       return "effects-volume";
+    case SoundOp::Background:
+      return "background";
+    case SoundOp::Foreground:
+      return "foreground";
   }
   return "?";
 }

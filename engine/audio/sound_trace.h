@@ -16,6 +16,8 @@ enum class SoundOp {
   ResumeAll,      // "resume-all"
   StopAll,        // "stop-all"
   EffectsVolume,  // "effects-volume": value
+  Background,     // "background": the app left the screen; music and sounding effects pause
+  Foreground,     // "foreground": what the background paused resumes
 };
 
 const char* soundOpName(SoundOp op);

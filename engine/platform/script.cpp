@@ -1,6 +1,7 @@
 #include "platform/script.h"
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -88,9 +89,12 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
       c.b = v[1];
       c.c = v[2];
       c.d = v[3];
-    } else if (op == "back" || op == "quit") {
+    } else if (op == "back" || op == "quit" || op == "background" || op == "foreground") {
       if (!args(0)) return fail(op + " takes no arguments");
-      c.kind = op == "back" ? ScriptCommand::Kind::Back : ScriptCommand::Kind::Quit;
+      c.kind = op == "back"         ? ScriptCommand::Kind::Back
+               : op == "quit"       ? ScriptCommand::Kind::Quit
+               : op == "background" ? ScriptCommand::Kind::Background
+                                    : ScriptCommand::Kind::Foreground;
     } else if (op == "shot") {
       if (!args(1)) return fail("shot takes NAME");
       if (w[1].find('/') != std::string::npos || w[1].find("..") != std::string::npos)
@@ -121,13 +125,17 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
 }
 
 std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, ScriptError* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = ScriptError{path, 0, "cannot read the script"};
+  auto fail = [&](const std::string& why) -> std::optional<std::vector<ScriptCommand>> {
+    if (error) *error = ScriptError{path, 0, why};
     return std::nullopt;
-  }
+  };
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) return fail("a folder, not a script");
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return fail("cannot read the script");
   std::stringstream ss;
   ss << f.rdbuf();
+  if (f.bad()) return fail("cannot read the script");
   return parseScript(ss.str(), path, error);
 }
 

@@ -10,7 +10,20 @@ namespace eng::platform {
 inline constexpr float kMaxWaitSeconds = 86400.0f;
 
 struct ScriptCommand {
-  enum class Kind { Wait, Tap, Down, Move, Up, Drag, Back, Shot, TapSprite, Quit } kind;
+  enum class Kind {
+    Wait,
+    Tap,
+    Down,
+    Move,
+    Up,
+    Drag,
+    Back,
+    Shot,
+    TapSprite,
+    Background,
+    Foreground,
+    Quit
+  } kind;
   float a = 0, b = 0, c = 0, d = 0;  // seconds or coordinates
   int steps = 0;                     // drag steps, or the N of tap-sprite
   std::string text;                  // shot name or picture
@@ -26,7 +39,9 @@ struct ScriptError {
   std::string file;
   int line = 0;
   std::string message;
-  std::string describe() const { return file + ":" + std::to_string(line) + ": " + message; }
+  std::string describe() const {
+    return file + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + message;
+  }
 };
 
 // Parses the whole script before anything runs; the first error stops it.

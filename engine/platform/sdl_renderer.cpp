@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "core/view.h"
 #include "render/texture.h"
 
 namespace eng::platform {
@@ -18,11 +19,23 @@ void SdlRenderer::toPixels(RVec2 p, float& x, float& y) const {
 }
 
 void SdlRenderer::beginFrame(Rgba clear) {
-  SDL_GetRendererOutputSize(r_, &w_, &h_);
+  int ow = 0, oh = 0;
+  SDL_GetRendererOutputSize(r_, &ow, &oh);
   clips_.clear();
+  SDL_RenderSetViewport(r_, nullptr);
   SDL_RenderSetClipRect(r_, nullptr);
-  SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
+  // Black bands where the window's shape differs from the frame's, the picture between them.
+  SDL_SetRenderDrawColor(r_, 0, 0, 0, 255);
   SDL_RenderClear(r_);
+  const FrameSize f = frameSize();
+  picture_ = fitFrame(ow, oh, static_cast<int>(f.width), static_cast<int>(f.height));
+  const SDL_Rect vp{picture_.x, picture_.y, picture_.w, picture_.h};
+  SDL_RenderSetViewport(r_, &vp);
+  w_ = std::max(picture_.w, 1);
+  h_ = std::max(picture_.h, 1);
+  SDL_SetRenderDrawBlendMode(r_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(r_, clear.r, clear.g, clear.b, clear.a);
+  SDL_RenderFillRect(r_, nullptr);
 }
 
 void SdlRenderer::endFrame() { SDL_RenderPresent(r_); }

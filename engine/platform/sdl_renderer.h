@@ -1,7 +1,9 @@
 #pragma once
-// The window's renderer: SDL2 geometry calls, design units mapped onto the window (exact fit).
+// The window's renderer: SDL2 geometry calls, design units mapped onto the frame's picture
+// (exact fit), which sits in the window with its aspect kept.
 #include <vector>
 
+#include "platform/window_fit.h"
 #include "render/renderer.h"
 
 struct SDL_Renderer;
@@ -23,12 +25,15 @@ class SdlRenderer : public Renderer {
   void popClip() override;
   int width() const override { return w_; }
   int height() const override { return h_; }
+  // Where the last frame's picture sits in the output, in output pixels.
+  const Viewport& picture() const { return picture_; }
 
  private:
   void toPixels(RVec2 p, float& x, float& y) const;
   void* textureFor(const Texture* tex);
   SDL_Renderer* r_;
   int w_ = 768, h_ = 1024;
+  Viewport picture_;
   struct Clip {
     int x, y, w, h;
   };

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -25,8 +26,11 @@
 #include "jni/jni_helper.h"
 #include "platform/application.h"
 #include "platform/asset_check.h"
+#include "platform/overlays.h"
 #include "platform/script.h"
 #include "platform/sdl_renderer.h"
+#include "platform/window_fit.h"
+#include "render/image.h"
 #include "render/software_renderer.h"
 #include "render/text.h"
 #include "render/texture.h"
@@ -43,24 +47,39 @@ std::string usage() {
          "                          demo session headless and write its screenshots)\n"
          "  --headless              run without a window or sound (with --script, or the demo)\n"
          "  --window                a window or nothing: exit 3 when none can be opened\n"
-         "  --script FILE           play a scripted session: one command a line\n"
-         "                          (wait S | tap X Y | down X Y | move X Y | up X Y |\n"
-         "                           drag X1 Y1 X2 Y2 STEPS | back | shot NAME |\n"
-         "                           tap-sprite PICTURE [N] | quit; the tap, down, move, up and\n"
-         "                           drag commands take -layer forms with screen-layer points;\n"
-         "                           '#' starts a comment)\n"
+         "  --script FILE           play a scripted session (commands below)\n"
          "  --trace FILE.jsonl      write the session trace (JSON lines)\n"
          "  --shots DIR             where 'shot NAME' writes NAME.png\n"
-         "  --seed N                seed of the shared random engine (default 1 in sessions)\n"
+         "  --seed N                seed of the shared random engine, 0 to 4294967295\n"
+         "                          (default 1 in sessions)\n"
          "  --data-dir DIR          where the saved game lives\n"
          "                          (default $XDG_DATA_HOME/pellmore or ~/.local/share/pellmore)\n"
          "  --assets DIR            the asset folder (default: the generated pack)\n"
-         "  --frame-size WxH        device frame in pixels of a headless run (default 768x1024)\n"
+         "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
+         "                          768x1024 in scripted sessions and their screenshots)\n"
          "  --java                  call the Java side through an embedded JVM\n"
          "  --check-assets DIR      check every asset of the manifest in DIR, exit 0 when all is "
          "well\n"
-         "  --describe-skeleton F   print the slots and animations of a skeleton .json\n"
-         "  --help                  this text\n";
+         "  --describe-skeleton F   print what a skeleton .json holds and what the game needs\n"
+         "  --version               the name and version\n"
+         "  --help                  this text\n"
+         "\n"
+         "Script commands (one a line, '#' starts a comment; points in design units,\n"
+         "768 x 1024, origin bottom left):\n"
+         "  wait SECONDS            run frames for that long (at most one day)\n"
+         "  tap X Y | down X Y | move X Y | up X Y\n"
+         "  drag X1 Y1 X2 Y2 STEPS\n"
+         "  tap-layer X Y | down-layer X Y | move-layer X Y | up-layer X Y |\n"
+         "  drag-layer X1 Y1 X2 Y2 STEPS\n"
+         "                          the same, with points in the running screen's layer\n"
+         "  tap-sprite PICTURE [N]  tap the N-th visible sprite showing PICTURE\n"
+         "  back                    the back key\n"
+         "  background | foreground what minimising and restoring the window do\n"
+         "  shot NAME               write the frame to the shots folder as NAME.png\n"
+         "  quit                    end the session\n"
+         "\n"
+         "In the window: F11 or Alt+Enter toggles fullscreen; Escape or Backspace is the back "
+         "key.\n";
 }
 
 bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::string* error) {
@@ -70,13 +89,19 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
   };
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
+    // The next word is the value, unless it is missing or is the next option.
     auto value = [&](std::string& dst) {
       if (i + 1 >= argc) return false;
-      dst = argv[++i];
+      const std::string v = argv[i + 1];
+      if (v.empty() || v.rfind("--", 0) == 0) return false;
+      dst = v;
+      ++i;
       return true;
     };
     if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--headless") {
       o.headless = true;
     } else if (a == "--window") {
@@ -100,9 +125,12 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
     } else if (a == "--seed") {
       std::string v;
       if (!value(v)) return fail("--seed needs a number");
-      char* end = nullptr;
-      const unsigned long n = std::strtoul(v.c_str(), &end, 10);
-      if (v.empty() || *end || v[0] == '-') return fail("bad seed '" + v + "'");
+      const bool digits = v.size() <= 10 && std::all_of(v.begin(), v.end(), [](char c) {
+                            return c >= '0' && c <= '9';
+                          });
+      const unsigned long long n = digits ? std::strtoull(v.c_str(), nullptr, 10) : 0;
+      if (!digits || n > 4294967295ull)
+        return fail("bad seed '" + v + "' (want a whole number from 0 to 4294967295)");
       o.seed = static_cast<unsigned>(n);
     } else if (a == "--frame-size") {
       std::string v;
@@ -119,6 +147,8 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
       return fail("unknown option '" + a + "'");
     }
   }
+  if (o.headless && o.windowRequired)
+    return fail("--headless and --window contradict each other: choose one");
   return true;
 }
 
@@ -134,29 +164,84 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the desktop shows the rectangle banner, in design units.
-constexpr Rect kRectBanner{234, 700, 300, 250};
+// Draws in design units onto a picture of any size: the frame as a device of that size shows it.
+class DesignScaler : public Renderer {
+ public:
+  DesignScaler(Renderer& out, float sx, float sy) : out_(out), sx_(sx), sy_(sy) {}
+  void beginFrame(Rgba clear) override { out_.beginFrame(clear); }
+  void endFrame() override { out_.endFrame(); }
+  void drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color,
+                        BlendMode blend) override {
+    Quad q = quad;
+    for (auto& p : q.pos) p = scaled(p);
+    out_.drawTexturedQuad(tex, q, color, blend);
+  }
+  void drawTriangles(const Texture* tex, const RVertex* vertices, std::size_t vertexCount,
+                     const std::uint16_t* indices, std::size_t indexCount, Rgba color,
+                     BlendMode blend) override {
+    std::vector<RVertex> v(vertices, vertices + vertexCount);
+    for (auto& x : v) x.pos = scaled(x.pos);
+    out_.drawTriangles(tex, v.data(), v.size(), indices, indexCount, color, blend);
+  }
+  void fillQuad(const RVec2 (&corners)[4], Rgba color, BlendMode blend) override {
+    RVec2 c[4];
+    for (int i = 0; i < 4; ++i) c[i] = scaled(corners[i]);
+    out_.fillQuad(c, color, blend);
+  }
+  void fillScreen(Rgba color) override { out_.fillScreen(color); }
+  void pushClip(float x, float y, float w, float h) override {
+    out_.pushClip(x * sx_, y * sy_, w * sx_, h * sy_);
+  }
+  void popClip() override { out_.popClip(); }
+  int width() const override { return static_cast<int>(kDesignWidth); }
+  int height() const override { return static_cast<int>(kDesignHeight); }
+
+ private:
+  RVec2 scaled(RVec2 p) const { return {p.x * sx_, p.y * sy_}; }
+  Renderer& out_;
+  float sx_, sy_;
+};
+
+bool isBackKey(SDL_Keycode k) {
+  return k == SDLK_ESCAPE || k == SDLK_BACKSPACE || k == SDLK_AC_BACK;
+}
+
+}  // namespace
+
+bool isFullscreenToggle(int keycode, int modifiers) {
+  if (keycode == SDLK_F11) return true;
+  return (keycode == SDLK_RETURN || keycode == SDLK_KP_ENTER) && (modifiers & KMOD_ALT) != 0;
+}
+
+namespace {
 
 class Session {
  public:
   Session(const ShellOptions& o, const GameHooks& hooks) : o_(o), hooks_(hooks) {}
   ~Session() { shutdown(); }
   int run(std::vector<ScriptCommand> script, bool scripted, const std::string& scriptFile);
-  bool openWindow();
+  bool openWindow(FrameChoice frame);
   bool windowed() const { return window_ != nullptr; }
 
  private:
   void frame(double dt);
   void draw();
   void pumpEvents();
-  Vec2 toDesign(int px, int py) const;
+  // The picture's rectangle in the window (window coordinates, not output pixels).
+  Viewport pictureInWindow() const;
+  std::optional<Vec2> toDesign(int x, int y, bool clampInside) const;
   bool execute(const ScriptCommand& c);
   // "file:line: " of a script command, for the messages that stop a session.
   std::string where(const ScriptCommand& c) const;
   // The points of a -layer command in screen space; false when no screen layer holds them.
   bool toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const;
-  void shot(const std::string& name);
+  bool shot(const ScriptCommand& c);
   void onOverlay(const std::string& kind);
+  void applyCover(AdOverlays::Cover c);
+  // Minimised, hidden, sent away by a script or covered by an ad: the app is in the
+  // background, its frame loop and sound stop; all clear again: the foreground.
+  void updateBackground();
+  bool hidden() const { return windowHidden_ || scriptHidden_; }
   void drawOverlay(Renderer& r);
   void shutdown();
 
@@ -169,18 +254,16 @@ class Session {
   bool scripted_ = false;
   std::string scriptFile_;
   bool mouseDown_ = false;
-  std::string overlay_;  // a full-screen ad on the desktop, closed by a click
-  bool rectangleBanner_ = false;
-  std::optional<double> topBannerSince_;  // asked for and not hidden since
+  AdOverlays overlays_;
+  bool windowHidden_ = false, scriptHidden_ = false, covered_ = false, background_ = false;
   std::vector<std::string> shotsWritten_;
   // Stats for the closing trace line.
   Clock::time_point started_ = Clock::now();
   double firstFrameMs_ = -1, slowestFrameMs_ = 0;
-  std::uint64_t frames_ = 0;
-  bool down_ = false;
+  std::uint64_t frames_ = 0, drawnFrames_ = 0;
 };
 
-bool Session::openWindow() {
+bool Session::openWindow(FrameChoice frame) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers that show nothing; unless asked for, that is no display.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -190,14 +273,24 @@ bool Session::openWindow() {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return false;
   }
-  SDL_DisplayMode mode;
-  int h = 900;
-  if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.h > 0) h = static_cast<int>(mode.h * 0.85);
-  h = std::max(480, std::min(h, 1024));
-  const int w = h * 3 / 4;
-  window_ = SDL_CreateWindow("Pellmore", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  SDL_Rect usable{0, 0, 0, 0};
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+  const WindowSize size = windowSizeFor(frame.w, frame.h, usable.w, usable.h);
+  window_ = SDL_CreateWindow("Pellmore", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) return false;
+  const WindowSize min = minimumWindowSize(frame.w, frame.h);
+  SDL_SetWindowMinimumSize(window_, min.w, min.h);
+  if (!hooks_.icon.empty())
+    if (auto icon = loadImageFile((fs::path(textureCache().assetRoot()) / hooks_.icon).string())) {
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                             icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (s) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+      }
+    }
   sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
   if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!sdl_) {
@@ -206,98 +299,102 @@ bool Session::openWindow() {
     return false;
   }
   renderer_ = std::make_unique<SdlRenderer>(sdl_);
-  int pw = w, ph = h;
-  SDL_GetRendererOutputSize(sdl_, &pw, &ph);
-  setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
   return true;
 }
 
-Vec2 Session::toDesign(int px, int py) const {
-  int w = 768, h = 1024;
+Viewport Session::pictureInWindow() const {
+  int w = 0, h = 0;
   if (window_) SDL_GetWindowSize(window_, &w, &h);
-  return {static_cast<float>(px) * 768.f / static_cast<float>(w),
-          1024.f - static_cast<float>(py) * 1024.f / static_cast<float>(h)};
+  const FrameSize f = frameSize();
+  return fitFrame(w, h, static_cast<int>(f.width), static_cast<int>(f.height));
+}
+
+std::optional<Vec2> Session::toDesign(int x, int y, bool clampInside) const {
+  return outputToDesign(pictureInWindow(), static_cast<float>(x), static_cast<float>(y),
+                        clampInside);
+}
+
+void Session::updateBackground() {
+  const bool away = hidden() || covered_;
+  if (away == background_) return;
+  background_ = away;
+  Application* app = Application::getInstance();
+  if (away) {
+    if (app) app->applicationDidEnterBackground();
+    audio().enterBackground();
+  } else {
+    if (app) app->applicationWillEnterForeground();
+    audio().enterForeground();
+  }
+}
+
+void Session::applyCover(AdOverlays::Cover c) {
+  if (c == AdOverlays::Cover::Same) return;
+  covered_ = c == AdOverlays::Cover::Covered;
+  updateBackground();
 }
 
 void Session::onOverlay(const std::string& kind) {
-  // Both Java backends report the top banner here, so the shell draws it alike for either.
-  if (kind == jni::desktop::kTopBanner) {
-    if (!topBannerSince_) topBannerSince_ = simTime();
-    return;
-  }
-  if (kind == jni::desktop::kTopBannerHide) {
-    topBannerSince_.reset();
-    return;
-  }
-  if (kind == jni::desktop::kRectangleBanner) {
-    rectangleBanner_ = true;
-    return;
-  }
-  if (kind == jni::desktop::kRectangleBannerHide) {
-    rectangleBanner_ = false;
-    return;
-  }
-  // Scripted sessions close every overlay at once.
-  if (scripted_ || !windowed()) return;
-  overlay_ = kind;
-  if (kind != jni::desktop::kMoreApps)
-    if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
+  // Both Java backends report the banners here, so the shell draws them alike for either.
+  // Scripted sessions close every full-screen ad at once.
+  applyCover(overlays_.show(kind, simTime(), windowed() && !scripted_));
 }
 
 void Session::pumpEvents() {
   if (!windowed()) return;
   SDL_Event e;
   auto& director = Director::get();
+  AdOverlays::Cover cover = AdOverlays::Cover::Same;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
       case SDL_QUIT:
         quit_ = true;
         break;
-      case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
-          if (auto* app = Application::getInstance()) app->applicationDidEnterBackground();
-        } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
-          if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
-        } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-          int pw = 0, ph = 0;
-          SDL_GetRendererOutputSize(sdl_, &pw, &ph);
-          setFrameSize(static_cast<float>(pw), static_cast<float>(ph));
-        }
+      case SDL_WINDOWEVENT: {
+        const Uint32 flags = SDL_GetWindowFlags(window_);
+        windowHidden_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
+        updateBackground();
         break;
-      case SDL_MOUSEBUTTONDOWN:
+      }
+      case SDL_MOUSEBUTTONDOWN: {
         if (e.button.button != SDL_BUTTON_LEFT || scripted_) break;
-        if (!overlay_.empty()) {
-          const bool wasAd = overlay_ != jni::desktop::kMoreApps;
-          overlay_.clear();
-          if (wasAd)
-            if (auto* app = Application::getInstance()) app->applicationWillEnterForeground();
+        const auto p = toDesign(e.button.x, e.button.y, false);
+        if (overlays_.click(p.value_or(Vec2{-1, -1}), &cover)) {
+          applyCover(cover);
           break;
         }
-        if (rectangleBanner_ && kRectBanner.containsPoint(toDesign(e.button.x, e.button.y))) {
-          rectangleBanner_ = false;  // a click on the ad closes it, as on a phone
-          break;
-        }
+        if (!p) break;  // on a band beside the picture
         mouseDown_ = true;
-        director.queueTouch(Director::InputKind::Down, toDesign(e.button.x, e.button.y));
+        director.queueTouch(Director::InputKind::Down, *p);
         break;
+      }
       case SDL_MOUSEMOTION:
         if (mouseDown_ && !scripted_)
-          director.queueTouch(Director::InputKind::Move, toDesign(e.motion.x, e.motion.y));
+          director.queueTouch(Director::InputKind::Move, *toDesign(e.motion.x, e.motion.y, true));
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || scripted_) break;
         mouseDown_ = false;
-        director.queueTouch(Director::InputKind::Up, toDesign(e.button.x, e.button.y));
+        director.queueTouch(Director::InputKind::Up, *toDesign(e.button.x, e.button.y, true));
         break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        if (scripted_) break;
-        if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_BACKSPACE ||
-            e.key.keysym.sym == SDLK_AC_BACK)
-          director.queueKey(
-              e.type == SDL_KEYDOWN ? Director::InputKind::KeyDown : Director::InputKind::KeyUp,
-              kKeyBack);
+        if (!e.key.repeat && isFullscreenToggle(e.key.keysym.sym, e.key.keysym.mod)) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          break;
+        }
+        [[fallthrough]];
+      case SDL_KEYUP: {
+        if (scripted_ || !isBackKey(e.key.keysym.sym)) break;
+        const bool down = e.type == SDL_KEYDOWN;
+        if (overlays_.backKey(down, &cover)) {
+          applyCover(cover);
+          break;
+        }
+        director.queueKey(down ? Director::InputKind::KeyDown : Director::InputKind::KeyUp,
+                          kKeyBack);
         break;
+      }
       default:
         break;
     }
@@ -306,7 +403,8 @@ void Session::pumpEvents() {
 
 void Session::drawOverlay(Renderer& r) {
   // The top banner, once loaded.
-  if (topBannerSince_ && jni::desktop::bannerLoaded(*topBannerSince_, simTime())) {
+  const auto& since = overlays_.topBannerSince();
+  if (since && jni::desktop::bannerLoaded(*since, simTime())) {
     const float h = static_cast<float>(jni::desktop::bannerPixelHeight()) * 1024.f /
                     std::max(1.f, frameSize().height);
     r.fillRect(0, 1024 - h, 768, h, Rgba{30, 30, 30, 230});
@@ -319,13 +417,14 @@ void Session::drawOverlay(Renderer& r) {
                                         {x, y + t->height()}}});
     }
   }
-  if (rectangleBanner_)
-    r.fillRect(kRectBanner.minX(), kRectBanner.minY(), kRectBanner.size.width,
-               kRectBanner.size.height, Rgba{60, 60, 90, 220});
-  if (overlay_.empty()) return;
+  if (overlays_.rectangleBanner()) {
+    const Rect& b = AdOverlays::kRectBanner;
+    r.fillRect(b.minX(), b.minY(), b.size.width, b.size.height, Rgba{60, 60, 90, 220});
+  }
+  if (overlays_.fullScreen().empty()) return;
   r.fillRect(0, 0, 768, 1024, Rgba{0, 0, 0, 210});
-  auto t = renderText("", 30, overlay_ + "\n(click to close)", Rgba{255, 255, 255, 255},
-                      std::nullopt, TextAlign::Center);
+  auto t = renderText("", 30, overlays_.fullScreen() + "\n(click or back to close)",
+                      Rgba{255, 255, 255, 255}, std::nullopt, TextAlign::Center);
   if (t && !t->empty()) {
     const float x = 384 - t->width() / 2.f, y = 512 - t->height() / 2.f;
     r.drawTexturedQuad(t.get(), Quad{{{x, y},
@@ -342,13 +441,15 @@ void Session::draw() {
   Director::get().drawScene(ctx);
   drawOverlay(*renderer_);
   renderer_->endFrame();
+  ++drawnFrames_;
 }
 
 void Session::frame(double dt) {
   const auto t0 = Clock::now();
   pumpEvents();
   Director::get().mainLoop(dt);
-  if (windowed()) draw();
+  // Nothing to show while minimised or in the background: no presenting either.
+  if (windowed() && !hidden()) draw();
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
   if (firstFrameMs_ < 0) firstFrameMs_ = ms;
   slowestFrameMs_ = std::max(slowestFrameMs_, ms);
@@ -356,20 +457,28 @@ void Session::frame(double dt) {
   if (Director::get().hasEnded()) quit_ = true;
 }
 
-void Session::shot(const std::string& name) {
+bool Session::shot(const ScriptCommand& c) {
   fs::path dir = o_.shots.empty() ? fs::path(".") : fs::path(o_.shots);
   std::error_code ec;
   fs::create_directories(dir, ec);
-  SoftwareRenderer sw(768, 1024);
-  sw.beginFrame(Rgba{0, 0, 0, 255});
-  RenderContext ctx(sw);
+  // The design picture, or the device's picture when a frame size was asked for.
+  const int w = o_.frameSizeGiven ? o_.frameWidth : static_cast<int>(kDesignWidth);
+  const int h = o_.frameSizeGiven ? o_.frameHeight : static_cast<int>(kDesignHeight);
+  SoftwareRenderer sw(w, h);
+  DesignScaler r(sw, static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
+  r.beginFrame(Rgba{0, 0, 0, 255});
+  RenderContext ctx(r);
   Director::get().drawScene(ctx);
-  drawOverlay(sw);
-  const fs::path file = dir / (name + ".png");
-  if (sw.savePng(file.string()))
-    shotsWritten_.push_back(file.string());
-  else
-    std::fprintf(stderr, "could not write %s\n", file.string().c_str());
+  drawOverlay(r);
+  const fs::path file = dir / (c.text + ".png");
+  if (!sw.savePng(file.string())) {
+    // A tester would rather know at once than find a gallery with holes.
+    std::fprintf(stderr, "%scannot write the screenshot %s\n", where(c).c_str(),
+                 file.string().c_str());
+    return false;
+  }
+  shotsWritten_.push_back(file.string());
+  return true;
 }
 
 std::string Session::where(const ScriptCommand& c) const {
@@ -453,7 +562,7 @@ bool Session::execute(const ScriptCommand& c) {
       frame(step);
       break;
     case K::Shot:
-      shot(c.text);
+      if (!shot(c)) return false;
       break;
     case K::TapSprite: {
       std::vector<Node*> found;
@@ -472,6 +581,12 @@ bool Session::execute(const ScriptCommand& c) {
       frame(step);
       break;
     }
+    case K::Background:
+    case K::Foreground:
+      scriptHidden_ = c.kind == K::Background;
+      updateBackground();
+      frame(step);
+      break;
     case K::Quit:
       quit_ = true;
       break;
@@ -510,6 +625,12 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
       last = now;
       dt = std::min(dt, 0.1);  // a stall is not a jump in game time
       frame(dt);
+      if (hidden()) {
+        // Minimised: nothing runs or draws; sleep until the window system says something.
+        SDL_WaitEventTimeout(nullptr, 100);
+        last = Clock::now();
+        continue;
+      }
       // Without vsync the loop would spin; keep to the director's frame interval.
       const double interval =
           Director::get().isAnimating() ? Director::get().frameInterval() : 1.0 / 60;
@@ -526,6 +647,7 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
           std::round(std::chrono::duration<double>(Clock::now() - started_).count() * 1000) / 1000},
          {"first_frame_ms", std::round(std::max(0.0, firstFrameMs_) * 1000) / 1000},
          {"slowest_frame_ms", std::round(slowestFrameMs_ * 1000) / 1000},
+         {"drawn_frames", drawnFrames_},
          {"peak_rss_kb", peakRssKb()}});
   }
   if (!shotsWritten_.empty())
@@ -563,6 +685,11 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     std::printf("%s", usage().c_str());
     return 0;
   }
+  if (o.version) {
+    std::printf("%s %s\n", hooks.name.c_str(),
+                hooks.version.empty() ? "(unknown version)" : hooks.version.c_str());
+    return 0;
+  }
   if (!o.describeSkeleton.empty()) return describeSkeletonCommand(o.describeSkeleton);
   if (!o.checkAssets.empty()) return checkAssetsCommand(o.checkAssets);
 
@@ -598,7 +725,8 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
 
   Session session(o, hooks);
   bool headless = o.headless;
-  if (!headless && !session.openWindow()) {
+  if (!headless &&
+      !session.openWindow(chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, !scripted))) {
     if (o.windowRequired) {
       std::fprintf(stderr, "pellmore: no window could be opened (%s)\n", SDL_GetError());
       return 3;
@@ -627,8 +755,9 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     setRandomSeed(*o.seed);
   else
     setRandomSeed(static_cast<unsigned>(Clock::now().time_since_epoch().count()));
-  if (!session.windowed())
-    setFrameSize(static_cast<float>(o.frameWidth), static_cast<float>(o.frameHeight));
+  const FrameChoice frame =
+      chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, session.windowed() && !scripted);
+  setFrameSize(static_cast<float>(frame.w), static_cast<float>(frame.h));
 
   store().open(dataDir);
   jni::desktop::setDataDir(dataDir);

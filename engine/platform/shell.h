@@ -9,6 +9,7 @@ namespace eng::platform {
 
 struct ShellOptions {
   bool help = false;
+  bool version = false;
   bool headless = false;
   bool windowRequired = false;  // --window: fail instead of falling back to headless
   std::string script;
@@ -31,12 +32,17 @@ std::string usage();
 // What the game gives the shell: its native entry point (it creates the application).
 struct GameHooks {
   std::function<void()> nativeInit;
+  std::string name = "pellmore", version;  // --version prints "name version"
+  std::string icon;                        // the window's icon, a picture of the pack
   // The demo session played when no window can be opened ("" for none).
   std::string demoScript;
 };
 
 // Runs the whole program; returns the process exit code.
 int runMain(int argc, const char* const* argv, const GameHooks& hooks);
+
+// F11, or Alt with Enter: the window's fullscreen switch (SDL key code and modifiers).
+bool isFullscreenToggle(int keycode, int modifiers);
 
 // Reads the peak resident set size of this process in kB (0 when unknown).
 long peakRssKb();

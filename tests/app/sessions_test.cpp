@@ -319,3 +319,108 @@ TEST(AssetChecks, DescribeSkeletonPrintsSlotsAndAnimations) {
   EXPECT_EQ(std::count(bad.output.begin(), bad.output.end(), '\n'), 1) << bad.output;
   fs::remove_all(base);
 }
+
+TEST(Sessions, TheBackgroundStopsTimeAndSoundAndTheForegroundResumesThem) {
+  const fs::path base = tempDir("background");
+  const Session r =
+      runPellmore("wait 7\nbackground\nwait 5\nforeground\nwait 1\nquit\n", base / "data");
+  ASSERT_EQ(r.code, 0) << r.output;
+  std::vector<std::string> ops;
+  double away = -1, back = -1;
+  for (const auto& e : ofKind(r, "sound")) {
+    ops.push_back(e["op"]);
+    if (e["op"] == "background") away = e["t"];
+    if (e["op"] == "foreground") back = e["t"];
+  }
+  ASSERT_GE(away, 0) << "no background line";
+  EXPECT_EQ(away, back) << "no game time passes in the background";
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "background"), 1);
+  // The music started at launch is not started again: the foreground resumes it.
+  EXPECT_EQ(std::count(ops.begin(), ops.end(), "music"), 1);
+  EXPECT_NEAR(r.trace.back()["sim_seconds"].get<double>(), 8.0, 0.02);
+  // Scenes are untouched: the title arrived at 6 s and is still the running scene.
+  const auto scenes = ofKind(r, "scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes.back()["scene"], "MainScreen");
+  fs::remove_all(base);
+}
+
+TEST(Sessions, ShotsAreTheDesignPictureUnlessAFrameSizeIsGiven) {
+  const fs::path base = tempDir("shotsize");
+  const std::string script = "wait 7\nshot title\nquit\n";
+  const Session design = runPellmore(script, base / "d1", "--shots " + (base / "a").string());
+  const Session phone =
+      runPellmore(script, base / "d2", "--frame-size 1080x1920 --shots " + (base / "b").string());
+  ASSERT_EQ(design.code, 0) << design.output;
+  ASSERT_EQ(phone.code, 0) << phone.output;
+  const auto a = eng::loadImageFile((base / "a" / "title.png").string());
+  const auto b = eng::loadImageFile((base / "b" / "title.png").string());
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(a->width, 768);
+  EXPECT_EQ(a->height, 1024);
+  EXPECT_EQ(b->width, 1080);
+  EXPECT_EQ(b->height, 1920);
+  fs::remove_all(base);
+}
+
+TEST(Sessions, AShotFolderThatCannotBeWrittenFailsAtTheFirstShot) {
+  const fs::path base = tempDir("noshots");
+  std::ofstream(base / "taken") << "a file where the folder should be";
+  const Session r = runPellmore("wait 1\nshot one\nwait 1\nshot two\nquit\n", base / "data",
+                                "--shots " + (base / "taken").string());
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("script.txt:2: cannot write the screenshot"), std::string::npos)
+      << r.output;
+  EXPECT_EQ(r.output.find("two.png"), std::string::npos) << "the session stopped: " << r.output;
+  fs::remove_all(base);
+}
+
+TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
+  const fs::path base = tempDir("cmdline");
+  fs::create_directories(base / "folder");
+  struct Case {
+    std::string args;
+    std::string says;
+  } cases[] = {
+      {"--headless --script " + (base / "folder").string(), "a folder, not a script"},
+      {"--headless --script " + (base / "none.txt").string(), "cannot read the script"},
+      {"--headless --window", "--headless and --window"},
+      {"--seed 4294967296", "bad seed"},
+      {"--data-dir", "--data-dir needs a folder"},
+  };
+  for (const auto& c : cases) {
+    const Session r = runCommand(c.args, base);
+    EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
+    EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
+  }
+  const Session version = runCommand("--version", base);
+  EXPECT_EQ(version.code, 0);
+  EXPECT_EQ(version.output.rfind("pellmore ", 0), 0u) << version.output;
+  const Session help = runCommand("--help", base);
+  EXPECT_EQ(help.code, 0);
+  EXPECT_NE(help.output.find("background | foreground"), std::string::npos) << help.output;
+  fs::remove_all(base);
+}
+
+TEST(Sessions, AMinimisedWindowDrawsNothing) {
+  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
+  const fs::path base = tempDir("minimised");
+  std::ofstream(base / "s.txt") << "wait 0.5\nbackground\nwait 1\nforeground\nwait 0.5\nquit\n";
+  const fs::path trace = base / "trace.jsonl";
+  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1100x24' " +
+                          std::string(PELLMORE_BIN) + " --window --script " +
+                          (base / "s.txt").string() + " --data-dir " + (base / "data").string() +
+                          " --trace " + trace.string() + " >" + (base / "out.txt").string() +
+                          " 2>&1";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
+  std::string last;
+  std::ifstream t(trace);
+  for (std::string line; std::getline(t, line);)
+    if (!line.empty()) last = line;
+  const auto stats = nlohmann::json::parse(last);
+  // The background command's own frame and the second of frames after it draw nothing.
+  const int frames = stats["frames"], drawn = stats["drawn_frames"];
+  EXPECT_EQ(frames - drawn, 61) << last;
+  fs::remove_all(base);
+}

@@ -116,6 +116,39 @@ TEST_F(RecordingAudioTest, MusicStates) {
   }
 }
 
+TEST_F(RecordingAudioTest, TheBackgroundPausesWhatSoundsAndTheForegroundResumesExactlyThat) {
+  a.playMusic("music.mp3", true);
+  a.setMusicVolume(0.f);  // switched off in the settings
+  const unsigned held = a.playEffect("tap.mp3", true);
+  a.pauseAllEffects();  // the game's own pause
+  const unsigned sounding = a.playEffect("tap.mp3", true);
+  a.clearCalls();
+
+  a.enterBackground();
+  a.enterBackground();  // minimised while an ad covers the game: still one background
+  EXPECT_TRUE(a.inBackground());
+  EXPECT_EQ(a.musicState(), Music::Paused);
+  EXPECT_TRUE(a.isEffectPaused(sounding));
+  EXPECT_TRUE(a.isEffectPaused(held));
+
+  a.enterForeground();
+  a.enterForeground();
+  EXPECT_FALSE(a.inBackground());
+  EXPECT_EQ(a.musicState(), Music::Playing);
+  EXPECT_EQ(a.musicVolume(), 0.f) << "the music switch stays off";
+  EXPECT_FALSE(a.isEffectPaused(sounding));
+  EXPECT_TRUE(a.isEffectPaused(held)) << "what the game paused stays paused";
+  ASSERT_EQ(a.calls().size(), 2u);
+  EXPECT_EQ(a.calls()[0].op, SoundOp::Background);
+  EXPECT_EQ(a.calls()[1].op, SoundOp::Foreground);
+
+  // Music the game had paused is not started by the foreground either.
+  a.pauseMusic();
+  a.enterBackground();
+  a.enterForeground();
+  EXPECT_EQ(a.musicState(), Music::Paused);
+}
+
 TEST_F(RecordingAudioTest, VolumesAreClampedAndKept) {
   EXPECT_EQ(a.musicVolume(), 1.0f);
   EXPECT_EQ(a.effectsVolume(), 1.0f);

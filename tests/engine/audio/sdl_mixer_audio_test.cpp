@@ -45,6 +45,22 @@ TEST_F(SdlMixerAudioTest, PlaysWavDataFromAnMp3NamedFile) {
   EXPECT_FALSE(a->isEffectLive(id));
 }
 
+TEST_F(SdlMixerAudioTest, TheBackgroundSilencesEverythingAndTheForegroundResumesWhatSounded) {
+  a->playMusic("music.mp3", true);
+  const unsigned held = a->playEffect("x.mp3", true);
+  a->pauseAllEffects();
+  const unsigned sounding = a->playEffect("tap.mp3", true);
+  a->enterBackground();
+  EXPECT_FALSE(a->isMusicPlaying());
+  EXPECT_TRUE(a->isEffectPaused(sounding));
+  EXPECT_TRUE(a->isEffectPaused(held));
+  a->enterForeground();
+  EXPECT_TRUE(a->isMusicPlaying());
+  EXPECT_FALSE(a->isEffectPaused(sounding));
+  EXPECT_TRUE(a->isEffectPaused(held));
+  EXPECT_TRUE(a->isEffectLive(held));
+}
+
 TEST_F(SdlMixerAudioTest, StaleIdDoesNotStopTheNextSoundOnItsChannel) {
   unsigned first = a->playEffect("x.mp3", true);
   a->stopEffect(first);

@@ -1,8 +1,16 @@
 #include "platform/script.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <vector>
+
+#include "jni/desktop_side.h"
+#include "platform/overlays.h"
 #include "platform/shell.h"
+#include "platform/window_fit.h"
 
 using namespace eng::platform;
 
@@ -84,6 +92,28 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
   }
 }
 
+TEST(Script, BackgroundAndForegroundTakeNoArguments) {
+  ScriptError err;
+  auto s = parseScript("background\nwait 2\nforeground\n", "s.txt", &err);
+  ASSERT_TRUE(s) << err.describe();
+  EXPECT_EQ((*s)[0].kind, ScriptCommand::Kind::Background);
+  EXPECT_EQ((*s)[2].kind, ScriptCommand::Kind::Foreground);
+  EXPECT_FALSE(parseScript("background 3\n", "s.txt", &err));
+  EXPECT_EQ(err.describe(), "s.txt:1: background takes no arguments");
+}
+
+TEST(Script, AFolderOrAMissingFileIsNoScript) {
+  const auto dir = std::filesystem::temp_directory_path() /
+                   ("pellmore-script-dir-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  ScriptError err;
+  EXPECT_FALSE(loadScript(dir.string(), &err));
+  EXPECT_EQ(err.describe(), dir.string() + ": a folder, not a script");
+  EXPECT_FALSE(loadScript((dir / "none.txt").string(), &err));
+  EXPECT_EQ(err.describe(), (dir / "none.txt").string() + ": cannot read the script");
+  std::filesystem::remove_all(dir);
+}
+
 TEST(Options, ParseAndRejectClearly) {
   ShellOptions o;
   std::string err;
@@ -99,4 +129,169 @@ TEST(Options, ParseAndRejectClearly) {
   const char* unknown[] = {"pellmore", "--fly"};
   EXPECT_FALSE(parseOptions(2, unknown, o, &err));
   EXPECT_NE(usage().find("--check-assets"), std::string::npos);
+}
+
+TEST(Options, EveryMistakeSaysWhatIsWrong) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* says;  // "" when the line is good
+  } cases[] = {
+      {{"--seed", "0"}, ""},
+      {{"--seed", "4294967295"}, ""},
+      {{"--seed", "4294967296"}, "bad seed '4294967296'"},
+      {{"--seed", "-1"}, "bad seed '-1'"},
+      {{"--seed", "12abc"}, "bad seed"},
+      {{"--seed", "99999999999999999999"}, "bad seed"},
+      {{"--seed"}, "--seed needs a number"},
+      {{"--data-dir"}, "--data-dir needs a folder"},
+      {{"--data-dir", "--headless"}, "--data-dir needs a folder"},
+      {{"--script", "--trace", "t.jsonl"}, "--script needs a file"},
+      {{"--headless", "--window"}, "--headless and --window"},
+      {{"--version"}, ""},
+  };
+  for (const auto& c : cases) {
+    std::vector<const char*> argv{"pellmore"};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ShellOptions o;
+    std::string err;
+    const bool ok = parseOptions(static_cast<int>(argv.size()), argv.data(), o, &err);
+    std::string line;
+    for (const char* a : c.args) line += std::string(a) + " ";
+    EXPECT_EQ(ok, std::string(c.says).empty()) << line << err;
+    if (!ok) {
+      EXPECT_NE(err.find(c.says), std::string::npos) << line << err;
+    }
+  }
+  ShellOptions o;
+  const char* zero[] = {"pellmore", "--seed", "0", "--version"};
+  ASSERT_TRUE(parseOptions(4, zero, o, nullptr));
+  EXPECT_EQ(o.seed, 0u);
+  EXPECT_TRUE(o.version);
+}
+
+TEST(Options, TheHelpListsEveryOptionAndScriptCommand) {
+  const std::string help = usage();
+  for (const char* word : {"--headless",   "--window",   "--script",       "--trace",
+                           "--shots",      "--seed",     "--data-dir",     "--assets",
+                           "--frame-size", "--java",     "--check-assets", "--describe-skeleton",
+                           "--version",    "--help",     "wait SECONDS",   "tap X Y",
+                           "down X Y",     "move X Y",   "up X Y",         "drag X1 Y1 X2 Y2",
+                           "tap-layer",    "down-layer", "move-layer",     "up-layer",
+                           "drag-layer",   "tap-sprite", "back",           "background",
+                           "foreground",   "shot NAME",  "quit",           "F11"})
+    EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(Window, TheFrameKeepsItsAspectWithBandsAround) {
+  struct Case {
+    int outW, outH, frameW, frameH;
+    Viewport expect;
+  } cases[] = {
+      {540, 960, 1080, 1920, {0, 0, 540, 960}},     // the same shape: no band
+      {1000, 960, 1080, 1920, {230, 0, 540, 960}},  // wider: pillarbox
+      {540, 1200, 1080, 1920, {0, 120, 540, 960}},  // taller: letterbox
+      {768, 1024, 768, 1024, {0, 0, 768, 1024}},
+      {1920, 1080, 2048, 1536, {240, 0, 1440, 1080}},
+      {0, 0, 1080, 1920, {0, 0, 0, 0}},  // a window with no size yet
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(fitFrame(c.outW, c.outH, c.frameW, c.frameH), c.expect)
+        << c.outW << "x" << c.outH << " for " << c.frameW << "x" << c.frameH;
+}
+
+TEST(Window, WindowPointsMapThroughThePicturesRectangle) {
+  const Viewport v{230, 0, 540, 960};
+  const auto corner = outputToDesign(v, 230, 960, false);  // bottom left of the picture
+  ASSERT_TRUE(corner);
+  EXPECT_FLOAT_EQ(corner->x, 0.f);
+  EXPECT_FLOAT_EQ(corner->y, 0.f);
+  const auto middle = outputToDesign(v, 500, 480, false);
+  ASSERT_TRUE(middle);
+  EXPECT_FLOAT_EQ(middle->x, 384.f);
+  EXPECT_FLOAT_EQ(middle->y, 512.f);
+  EXPECT_FALSE(outputToDesign(v, 100, 480, false)) << "a click on the band is not a touch";
+  const auto clamped = outputToDesign(v, 100, -20, true);  // a drag leaving the picture
+  ASSERT_TRUE(clamped);
+  EXPECT_FLOAT_EQ(clamped->x, 0.f);
+  EXPECT_FLOAT_EQ(clamped->y, 1024.f);
+}
+
+TEST(Window, SizesFitTheDisplayAndTheFrameIsPhoneShapedForPlay) {
+  EXPECT_EQ(windowSizeFor(1080, 1920, 0, 0), (WindowSize{540, 960}));  // nothing known
+  EXPECT_EQ(windowSizeFor(1080, 1920, 1920, 1080), (WindowSize{516, 918}));
+  EXPECT_EQ(windowSizeFor(768, 1024, 800, 1100), (WindowSize{701, 935}));
+  // A wide frame on a narrow display is limited by the width.
+  EXPECT_EQ(windowSizeFor(1600, 900, 1000, 1000), (WindowSize{950, 534}));
+  EXPECT_EQ(minimumWindowSize(1080, 1920), (WindowSize{270, 480}));
+  EXPECT_EQ(minimumWindowSize(1920, 1080), (WindowSize{480, 270}));
+  EXPECT_EQ(minimumWindowSize(1, 16384), (WindowSize{270, 1080}));
+
+  const FrameChoice play = chooseFrame(false, 768, 1024, true);
+  EXPECT_EQ(play.w * 16, play.h * 9);
+  const FrameChoice session = chooseFrame(false, 768, 1024, false);
+  EXPECT_EQ(session.w, 768);
+  EXPECT_EQ(session.h, 1024);
+  const FrameChoice given = chooseFrame(true, 1536, 2048, true);
+  EXPECT_EQ(given.w, 1536);
+  EXPECT_EQ(given.h, 2048);
+}
+
+TEST(Window, F11AndAltEnterToggleFullscreen) {
+  EXPECT_TRUE(isFullscreenToggle(SDLK_F11, KMOD_NONE));
+  EXPECT_TRUE(isFullscreenToggle(SDLK_RETURN, KMOD_LALT));
+  EXPECT_TRUE(isFullscreenToggle(SDLK_KP_ENTER, KMOD_RALT));
+  EXPECT_FALSE(isFullscreenToggle(SDLK_RETURN, KMOD_NONE));
+  EXPECT_FALSE(isFullscreenToggle(SDLK_ESCAPE, KMOD_LALT));
+}
+
+TEST(AdOverlays, TheBackKeyClosesAFullScreenAdAndNothingElse) {
+  namespace d = eng::jni::desktop;
+  using Cover = AdOverlays::Cover;
+  AdOverlays o;
+  Cover c = Cover::Same;
+  EXPECT_FALSE(o.backKey(true, &c)) << "no ad: the key is the game's";
+  EXPECT_FALSE(o.backKey(false, &c));
+
+  EXPECT_EQ(o.show(d::kInterstitial, 1.0, true), Cover::Covered);
+  EXPECT_TRUE(o.backKey(true, &c));
+  EXPECT_EQ(c, Cover::Uncovered);
+  EXPECT_TRUE(o.fullScreen().empty());
+  EXPECT_TRUE(o.backKey(false, &c)) << "the release of that press stays with the ad too";
+  EXPECT_FALSE(o.backKey(true, &c)) << "the next press is the game's again";
+  EXPECT_FALSE(o.backKey(false, &c));
+
+  // The more-games page is closed by the key as well, but never covered the game.
+  EXPECT_EQ(o.show(d::kMoreApps, 2.0, true), Cover::Same);
+  EXPECT_TRUE(o.backKey(true, &c));
+  EXPECT_EQ(c, Cover::Same);
+  EXPECT_TRUE(o.backKey(false, &c));
+
+  // Banners are not full-screen ads: the key passes them.
+  EXPECT_EQ(o.show(d::kRectangleBanner, 3.0, true), Cover::Same);
+  EXPECT_FALSE(o.backKey(true, &c));
+  EXPECT_TRUE(o.rectangleBanner());
+}
+
+TEST(AdOverlays, ClicksCloseAdsAndScriptedSessionsNeverSeeThem) {
+  namespace d = eng::jni::desktop;
+  using Cover = AdOverlays::Cover;
+  AdOverlays o;
+  Cover c = Cover::Same;
+  EXPECT_EQ(o.show(d::kRewardedVideo, 0.0, false), Cover::Same);
+  EXPECT_TRUE(o.fullScreen().empty()) << "closed at once without a person to close it";
+
+  EXPECT_EQ(o.show(d::kTopBanner, 1.0, true), Cover::Same);
+  EXPECT_EQ(o.show(d::kTopBanner, 5.0, true), Cover::Same);
+  EXPECT_EQ(o.topBannerSince(), 1.0) << "asking again keeps the first request";
+  o.show(d::kRectangleBanner, 1.0, true);
+  EXPECT_FALSE(o.click({10, 10}, &c)) << "a click beside the banner is the game's";
+  EXPECT_TRUE(o.click(AdOverlays::kRectBanner.center(), &c));
+  EXPECT_FALSE(o.rectangleBanner());
+
+  EXPECT_EQ(o.show(d::kInterstitial, 2.0, true), Cover::Covered);
+  EXPECT_EQ(o.show(d::kRewardedVideo, 2.0, true), Cover::Same) << "already covered";
+  EXPECT_TRUE(o.click({10, 10}, &c));
+  EXPECT_EQ(c, Cover::Uncovered);
+  o.show(d::kTopBannerHide, 3.0, true);
+  EXPECT_FALSE(o.topBannerSince());
 }
