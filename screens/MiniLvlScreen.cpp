@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "minigames/MiniGame1.h"
+#include "minigames/MiniGame3.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
@@ -68,6 +69,9 @@ void MiniLvlScreen::ReplaceScean(float) {
   switch (LEVEL) {
     case 1:
       Director::get().replaceScene(MiniGame1::createScene(), 0.5f);
+      break;
+    case 3:
+      Director::get().replaceScene(MiniGame3::createScene(), 0.5f);
       break;
     default:
       // The other mini-games open from here once they are built.

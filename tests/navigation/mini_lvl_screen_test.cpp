@@ -41,18 +41,31 @@ TEST_F(MiniLvlScreenTest, BoxTappedWithinTheFirstFifthOfASecondDoesNothing) {
   for (int b = 1; b <= MiniLvlScreen::kBoxes; ++b) EXPECT_EQ(chooser->box(b)->getOpacity(), 253);
 }
 
-TEST_F(MiniLvlScreenTest, ChosenBoxKeepsTheChooserAndAsksForNoInterstitial) {
+struct OpenedGame {
+  int box;
+  const char* screen;
+};
+class MiniLvlScreenOpens : public MiniLvlScreenTest,
+                           public ::testing::WithParamInterface<OpenedGame> {};
+
+TEST_P(MiniLvlScreenOpens, AChosenBoxOpensItsGameInAHalfSecondFadeWithoutAnInterstitial) {
+  const OpenedGame g = GetParam();
   start();
   h.advance(0.3);
-  h.tap(chooser->box(3));
-  h.tap(chooser->box(1));
-  h.advance(1.0);
-  EXPECT_EQ(LEVEL, 3);
+  h.tap(chooser->box(g.box));
+  h.tap(chooser->box(g.box == 1 ? 2 : 1));  // busy: a second box does not count
+  EXPECT_EQ(LEVEL, g.box);
   EXPECT_EQ(effects("Tap Button.mp3").size(), 1u);
+  h.advance(1.0);
+  const auto scenes = events("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["scene"], g.screen);
+  EXPECT_FLOAT_EQ(scenes[1]["fade"].get<float>(), 0.5f);
   EXPECT_TRUE(javaCalls("interstitialAd").empty());
-  EXPECT_EQ(events("scene").size(), 1u);  // the run only
-  EXPECT_EQ(h.screenName(), "MiniLvlScreen");
+  EXPECT_EQ(h.screenName(), g.screen);
 }
+
+INSTANTIATE_TEST_SUITE_P(Games, MiniLvlScreenOpens, ::testing::Values(OpenedGame{3, "MiniGame3"}));
 
 class MiniLvlScreenExit : public MiniLvlScreenTest, public ::testing::WithParamInterface<bool> {};
 
