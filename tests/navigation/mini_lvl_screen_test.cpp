@@ -65,7 +65,8 @@ TEST_P(MiniLvlScreenOpens, AChosenBoxOpensItsGameInAHalfSecondFadeWithoutAnInter
   EXPECT_EQ(h.screenName(), g.screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Games, MiniLvlScreenOpens, ::testing::Values(OpenedGame{3, "MiniGame3"}));
+INSTANTIATE_TEST_SUITE_P(Games, MiniLvlScreenOpens,
+                         ::testing::Values(OpenedGame{1, "MiniGame1"}, OpenedGame{3, "MiniGame3"}));
 
 class MiniLvlScreenExit : public MiniLvlScreenTest, public ::testing::WithParamInterface<bool> {};
 
