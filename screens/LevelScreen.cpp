@@ -6,6 +6,8 @@
 #include "ads/Vellora.h"
 #include "app/Globals.h"
 #include "core/director.h"
+#include "rooms/PlayArea.h"
+#include "rooms/ShopingView.h"
 #include "screens/CharSelection.h"
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"
@@ -87,6 +89,12 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
 
 void LevelScreen::ReplaceScean(float) {
   switch (LEVELNO) {
+    case 1:
+      Director::get().replaceScene(PlayArea::createScene(), 0.f);
+      break;
+    case 4:
+      Director::get().replaceScene(ShopingView::createScene(), 0.f);
+      break;
     case kMiniGameTile:
       Director::get().replaceScene(MiniLvlScreen::createScene(), 0.f);
       break;

@@ -110,7 +110,32 @@ TEST_P(LevelScreenUnbuiltTile, ChoiceIsRecordedAndTheHubStays) {
   EXPECT_EQ(h.screenName(), "LevelScreen");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenUnbuiltTile, ::testing::Values(1, 2, 3, 4, 6));
+INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenUnbuiltTile, ::testing::Values(2, 3, 6));
+
+// Built activities open 0.2 s after the choice, without a fade.
+struct Opens {
+  int tile;
+  const char* scene;
+};
+void PrintTo(const Opens& o, std::ostream* os) { *os << "tile " << o.tile; }
+
+class LevelScreenOpens : public LevelScreenTest, public ::testing::WithParamInterface<Opens> {};
+
+TEST_P(LevelScreenOpens, TheTileOpensItsActivity) {
+  const Opens o = GetParam();
+  start();
+  h.advance(0.6);
+  h.tap(hub->tile(o.tile));
+  h.advance(0.5);
+  const auto scenes = events("scene");
+  ASSERT_EQ(scenes.size(), 2u);
+  EXPECT_EQ(scenes[1]["scene"], o.scene);
+  EXPECT_FLOAT_EQ(scenes[1]["fade"].get<float>(), 0.f);
+  EXPECT_EQ(h.screenName(), o.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenOpens,
+                         ::testing::Values(Opens{1, "PlayArea"}, Opens{4, "ShopingView"}));
 
 struct Exit {
   bool backKey;

@@ -1,0 +1,31 @@
+#include "rooms/RoomRoutes.h"
+
+#include "rooms/PlayArea.h"
+#include "rooms/ShopingView.h"
+#include "rooms/SleepingView.h"
+#include "screens/MiniLvlScreen.h"
+
+namespace {
+using Factory = eng::ScenePtr (*)();
+
+Factory roomFactory(int room) {
+  switch (room) {
+    case 1:
+      return &PlayArea::createScene;
+    case 4:
+      return &SleepingView::createScene;
+    default:
+      return nullptr;
+  }
+}
+}  // namespace
+
+bool roomExists(int room) { return roomFactory(room) != nullptr; }
+
+eng::ScenePtr roomScene(int room) {
+  Factory f = roomFactory(room);
+  return f ? f() : nullptr;
+}
+
+eng::ScenePtr chooserScene() { return MiniLvlScreen::createScene(); }
+eng::ScenePtr shopScene() { return ShopingView::createScene(); }
