@@ -8,6 +8,8 @@
 #include "core/director.h"
 #include "rooms/PlayArea.h"
 #include "rooms/ShopingView.h"
+#include "rooms/View5.h"
+#include "rooms/View9.h"
 #include "screens/CharSelection.h"
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"
@@ -25,7 +27,9 @@ constexpr TileLayout kTileLayout[LevelScreen::kTiles] = {
     {{210, 1656}, {0, -800}}, {{561, 1656}, {0, -800}}, {{-360, 478}, {500, 0}},
     {{1421, 478}, {-800, 0}}, {{210, -369}, {0, 500}},  {{561, -349}, {0, 500}},
 };
+constexpr int kYogaTile = 2;
 constexpr int kMiniGameTile = 5;
+constexpr int kWardrobeTile = 6;
 }  // namespace
 
 bool LevelScreen::init() {
@@ -92,11 +96,17 @@ void LevelScreen::ReplaceScean(float) {
     case 1:
       Director::get().replaceScene(PlayArea::createScene(), 0.f);
       break;
+    case kYogaTile:
+      Director::get().replaceScene(View9::createScene(), 0.f);
+      break;
     case 4:
       Director::get().replaceScene(ShopingView::createScene(), 0.f);
       break;
     case kMiniGameTile:
       Director::get().replaceScene(MiniLvlScreen::createScene(), 0.f);
+      break;
+    case kWardrobeTile:
+      Director::get().replaceScene(View5::createScene(), 0.f);
       break;
     default:
       // The other activities open from here once they are built.

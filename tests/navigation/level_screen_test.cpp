@@ -110,7 +110,7 @@ TEST_P(LevelScreenUnbuiltTile, ChoiceIsRecordedAndTheHubStays) {
   EXPECT_EQ(h.screenName(), "LevelScreen");
 }
 
-INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenUnbuiltTile, ::testing::Values(2, 3, 6));
+INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenUnbuiltTile, ::testing::Values(3));
 
 // Built activities open 0.2 s after the choice, without a fade.
 struct Opens {
@@ -135,7 +135,8 @@ TEST_P(LevelScreenOpens, TheTileOpensItsActivity) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenOpens,
-                         ::testing::Values(Opens{1, "PlayArea"}, Opens{4, "ShopingView"}));
+                         ::testing::Values(Opens{1, "PlayArea"}, Opens{2, "View9"},
+                                           Opens{4, "ShopingView"}, Opens{6, "View5"}));
 
 struct Exit {
   bool backKey;
