@@ -171,7 +171,10 @@ void CareSteps::pick(const CareStep& s, Node* node, Vec2 p) {
   tool_ = node;
   if (g.usesTool) {
     node->setVisible(false);
-    if (drag_) {
+    if (g.dragNode) {
+      g.dragNode->stopAllActions();
+      g.dragNode->setPosition(p);
+    } else if (drag_) {
       drag_->stopAllActions();
       if (!g.dragTexture.empty()) drag_->setTexture(g.dragTexture);
       drag_->setAnchorPoint(g.dragAnchor);
@@ -188,7 +191,7 @@ void CareSteps::pick(const CareStep& s, Node* node, Vec2 p) {
 void CareSteps::touchMove(Vec2 p) {
   if (!active_) return;
   const CareGesture& g = *active_;
-  if (g.usesTool && drag_) drag_->setPosition(p);
+  if (Node* moving = g.usesTool ? carried(g) : nullptr) moving->setPosition(p);
   if (probe_) probe_->setPosition(p + g.probeOffset);
   if (g.onMove) g.onMove(p);
   if (!active_) return;  // the screen's own move may have ended it
@@ -209,7 +212,7 @@ void CareSteps::touchMove(Vec2 p) {
 
 void CareSteps::carryMove(const CareGesture& g) {
   Node* target = g.target ? g.target : hitArea_;
-  const Node* moving = g.carryWithProbe ? static_cast<Node*>(probe_) : static_cast<Node*>(drag_);
+  const Node* moving = g.carryWithProbe ? static_cast<Node*>(probe_) : carried(g);
   if (overlaps(moving, target)) finish();
 }
 
@@ -261,20 +264,23 @@ void CareSteps::touchUp(Vec2) {
   tool_ = nullptr;
   stopLoop();
   if (g.usesTool)
-    returnTool(tool);
+    returnTool(tool, {}, g.dragNode);
   else if (probe_)
     probe_->setPosition(kPark);
   if (g.onRelease) g.onRelease();
   requestSetTouch(g.rearmDelay);
 }
 
-void CareSteps::returnTool(Node* tool, std::function<void()> then) {
-  if (!drag_) return;
-  drag_->stopAllActions();
-  drag_->runAction(seq(moveTo(kFlyBack, placeOf(tool)), place(kPark), callFunc([tool, then] {
-                         if (tool) tool->setVisible(true);
-                         if (then) then();
-                       })));
+Node* CareSteps::carried(const CareGesture& g) const { return g.dragNode ? g.dragNode : drag_; }
+
+void CareSteps::returnTool(Node* tool, std::function<void()> then, Node* carried) {
+  Node* moving = carried ? carried : drag_;
+  if (!moving) return;
+  moving->stopAllActions();
+  moving->runAction(seq(moveTo(kFlyBack, placeOf(tool)), place(kPark), callFunc([tool, then] {
+                          if (tool) tool->setVisible(true);
+                          if (then) then();
+                        })));
 }
 
 // --- the looped sound ---

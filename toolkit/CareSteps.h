@@ -109,6 +109,9 @@ struct CareGesture {
   bool usesTool = true;
   std::string dragTexture;
   eng::Vec2 dragAnchor{0.5f, 0.5f};
+  // A node of the screen's own carried instead of the drag sprite (it keeps its picture,
+  // anchor and children); it follows the finger and flies back like the drag sprite.
+  eng::Node* dragNode = nullptr;
 
   // --- moving ---
   // The probe stands at the touch point plus the offset (Rub, Wipe, and Carry with probe).
@@ -200,8 +203,9 @@ class CareSteps {
   bool loopSoundPlaying() const { return loopPlaying_; }
   unsigned loopSoundId() const { return loopId_; }
   void removeHints();
-  // The drag sprite flies to the tool's place in 0.5 s, is parked, the tool shows; then `then`.
-  void returnTool(eng::Node* tool, std::function<void()> then = {});
+  // The drag sprite (or `carried`) flies to the tool's place in 0.5 s, is parked, the tool
+  // shows; then `then`.
+  void returnTool(eng::Node* tool, std::function<void()> then = {}, eng::Node* carried = nullptr);
   // A node's place in the layer's space.
   eng::Vec2 placeOf(const eng::Node* node) const;
   // Bounding boxes compared in the layer's space.
@@ -217,6 +221,7 @@ class CareSteps {
   void carryMove(const CareGesture& g);
   void finish();
   bool levelReached(const CareGesture& g) const;
+  eng::Node* carried(const CareGesture& g) const;
 
   eng::Node* layer_;
   bool& lock_;

@@ -395,3 +395,42 @@ TEST_F(CareStepsTest, StepsChainThroughTheirDelays) {
   EXPECT_FALSE(locked);
   EXPECT_FALSE(care->touchDown({100, 100})) << "the chain's end arms nothing";
 }
+
+TEST_F(CareStepsTest, AScreensOwnNodeCanBeCarriedInsteadOfTheDragSprite) {
+  // The doctor carries its own use pictures, which keep their picture and children.
+  Sprite* own = Gen.GetSprite(layer.get(), 1.f, "tool_use.png", {kParked, kParked});
+  own->setAnchorPoint({0.5f, 0.9f});
+  CareStep s;
+  s.armed = {tool};
+  s.hitArea = Vec2{400, 600};
+  s.gesture.kind = CareGesture::Kind::Carry;
+  s.gesture.flag = 1;
+  s.gesture.dragNode = own;
+  s.gesture.carryWithProbe = true;
+  s.gesture.probeOffset = {0, 50};
+  s.gesture.rearmDelay = 0.51f;
+  s.gesture.onComplete = [this] { ++completed; };
+  care->define(1, s);
+  care->setStep(1);
+  care->arm();
+  ASSERT_TRUE(care->touchDown({100, 100}));
+  EXPECT_TRUE(Near(own->getPosition(), {100, 100}));
+  EXPECT_EQ(care->dragSprite()->getPositionX(), kParked);
+  moveAndFrame({300, 300});
+  EXPECT_TRUE(Near(own->getPosition(), {300, 300}));
+  EXPECT_FLOAT_EQ(own->getAnchorPoint().y, 0.9f);
+  care->touchUp({300, 300});
+  h.advance(0.5 + Harness::kStep);
+  EXPECT_EQ(own->getPositionX(), kParked);
+  EXPECT_TRUE(tool->isVisible());
+  h.advance(0.05);
+  EXPECT_EQ(tool->getOpacity(), 254);
+  // Carried again: the area spans 540..660 and the probe (40 high) stands 50 above the
+  // finger, so they meet when the finger is 70 below the area.
+  ASSERT_TRUE(care->touchDown({100, 100}));
+  moveAndFrame({400, 460});
+  EXPECT_EQ(completed, 0);
+  moveAndFrame({400, 475});
+  EXPECT_EQ(completed, 1);
+  EXPECT_TRUE(Near(own->getPosition(), {400, 475}));
+}
