@@ -1,5 +1,6 @@
 #include "jni/desktop_side.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -25,6 +26,32 @@ int bannerPixelHeight() { return bannerPixelHeight(static_cast<int>(frameSize().
 
 bool bannerLoaded(double requestedAt, double now) {
   return now - requestedAt >= kBannerLoadSeconds - kTimeTolerance;
+}
+
+void appendToBoundedLog(const std::string& path, const std::string& line, std::uintmax_t limit,
+                        std::uintmax_t keep) {
+  {
+    std::ofstream out(path, std::ios::app);
+    out << line << '\n';
+  }
+  std::error_code ec;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec);
+  if (ec || size <= limit) return;
+  std::ifstream in(path, std::ios::binary);
+  in.seekg(static_cast<std::streamoff>(size - std::min(keep, size)));
+  std::string tail((std::istreambuf_iterator<char>(in)), {});
+  in.close();
+  // Start at a whole line: the cut lands inside one.
+  const auto firstBreak = tail.find('\n');
+  tail.erase(0, firstBreak == std::string::npos ? tail.size() : firstBreak + 1);
+  const std::string tmp = path + ".tmp";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << tail;
+    if (!out) return;
+  }
+  std::filesystem::rename(tmp, path, ec);
+  if (ec) std::filesystem::remove(tmp, ec);
 }
 
 void setDataDir(const std::string& dir) { g_dataDir = dir; }
@@ -59,8 +86,7 @@ void appendEvent(desktop::Sim& sim, const std::string& name) {
   sim.events.push_back(name);
   const std::string& dir = desktop::dataDir();
   if (dir.empty()) return;
-  std::ofstream out(std::filesystem::path(dir) / desktop::kAnalyticsLog, std::ios::app);
-  out << name << '\n';
+  desktop::appendToBoundedLog((std::filesystem::path(dir) / desktop::kAnalyticsLog).string(), name);
 }
 
 HostMethod overlay(const char* kind) {

@@ -8,8 +8,9 @@
 //    rectangle banner and the more-apps page go to the overlay handler, which the desktop shell
 //    draws; with none set they are only traced.
 //  - analytics events are kept in memory and, with a data directory set, appended one per line
-//    to <data dir>/analytics.log.
+//    to <data dir>/analytics.log, which keeps only about the last megabyte.
 //  - the cross-promotion alert and icon ads never load on the desktop ("NO").
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,6 +32,13 @@ int bannerPixelHeight();
 bool bannerLoaded(double requestedAt, double now);
 
 inline constexpr const char* kAnalyticsLog = "analytics.log";
+// The log keeps the newest events: past kAnalyticsLogLimit bytes it is cut down to the whole
+// lines in its last kAnalyticsLogKeep bytes, so a game left running for months stays small.
+inline constexpr std::uintmax_t kAnalyticsLogLimit = 1024 * 1024;
+inline constexpr std::uintmax_t kAnalyticsLogKeep = 768 * 1024;
+void appendToBoundedLog(const std::string& path, const std::string& line,
+                        std::uintmax_t limit = kAnalyticsLogLimit,
+                        std::uintmax_t keep = kAnalyticsLogKeep);
 // "" (the default) keeps events in memory only.
 void setDataDir(const std::string& dir);
 const std::string& dataDir();

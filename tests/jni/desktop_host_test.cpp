@@ -185,6 +185,31 @@ TEST_F(DesktopOnHost, AnalyticsEventsAreAppendedToTheLogInTheDataDirectory) {
   EXPECT_EQ(sim.events, (std::vector<std::string>{"LevelScreen", "MiniGame2"}));
 }
 
+TEST_F(DesktopOnHost, TheAnalyticsLogKeepsOnlyItsNewestWholeLines) {
+  const std::string log = (tempDir() / "small.log").string();
+  for (int i = 0; i < 500; ++i)
+    desktop::appendToBoundedLog(log, "Event" + std::to_string(i), 200, 120);
+  const std::string text = readFile(log);
+  EXPECT_LE(text.size(), 200u);
+  EXPECT_GE(text.size(), 100u) << "cut to about what it keeps, not emptied";
+  EXPECT_EQ(text.rfind("Event", 0), 0u) << "starts with a whole line: " << text;
+  EXPECT_EQ(text.substr(text.size() - 9), "Event499\n");
+
+  // The game's own log, grown past a megabyte by an earlier run, shrinks at the next event.
+  const fs::path analytics = tempDir() / desktop::kAnalyticsLog;
+  {
+    std::ofstream out(analytics);
+    for (int i = 0; i < 100000; ++i) out << "MainScreen" << i << "\n";
+  }
+  ASSERT_GT(fs::file_size(analytics), desktop::kAnalyticsLogLimit);
+  desktop::setDataDir(tempDir().string());
+  Vellora::firebase_event("LevelScreen");
+  EXPECT_LE(fs::file_size(analytics), desktop::kAnalyticsLogLimit);
+  const std::string kept = readFile(analytics);
+  EXPECT_EQ(kept.substr(kept.size() - 12), "LevelScreen\n");
+  EXPECT_EQ(kept.rfind("MainScreen", 0), 0u);
+}
+
 TEST_F(DesktopOnHost, WithoutADataDirectoryEventsStayInMemory) {
   const fs::path before = fs::current_path();
   fs::current_path(tempDir());

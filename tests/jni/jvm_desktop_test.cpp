@@ -225,6 +225,23 @@ TEST_F(DesktopOnJvm, WithoutADataDirectoryEventsStayInTheJavaSide) {
             "MainScreen\nCharSelection");
 }
 
+TEST_F(DesktopOnJvm, TheAnalyticsLogStaysAsSmallAsOnTheHost) {
+  fs::create_directories(base);
+  const fs::path log = base / desktop::kAnalyticsLog;
+  {
+    std::ofstream out(log);
+    for (int i = 0; i < 100000; ++i) out << "MainScreen" << i << "\n";
+  }
+  ASSERT_GT(fs::file_size(log), desktop::kAnalyticsLogLimit);
+  desktop::setDataDir(base.string());
+  eng::jni::setBackend(vm);
+  Vellora::firebase_event("LevelScreen");
+  EXPECT_LE(fs::file_size(log), desktop::kAnalyticsLogLimit);
+  const std::string kept = readFile(log);
+  EXPECT_EQ(kept.substr(kept.size() - 12), "LevelScreen\n");
+  EXPECT_EQ(kept.rfind("MainScreen", 0), 0u) << "starts with a whole line";
+}
+
 TEST_F(DesktopOnJvm, UseJvmFindsTheAppJarBesideTheBinary) {
   const fs::path before = fs::current_path();
   fs::current_path("/");

@@ -19,6 +19,10 @@ public final class DesktopHost {
   static final double BANNER_LOAD_SECONDS = 2.0;
   static final int BANNER_PIXELS_PER_1024 = 90;
   static final String ANALYTICS_LOG = "analytics.log";
+  // Past the limit the log is cut to the whole lines of its last KEEP bytes, as the native side
+  // does.
+  static final long ANALYTICS_LOG_LIMIT = 1024 * 1024;
+  static final long ANALYTICS_LOG_KEEP = 768 * 1024;
   // Frame steps of 1/60 s add up to a hair under whole seconds.
   private static final double TIME_TOLERANCE = 1e-6;
 
@@ -90,6 +94,26 @@ public final class DesktopHost {
         new OutputStreamWriter(new FileOutputStream(log, true), StandardCharsets.UTF_8)) {
       out.write(name);
       out.write('\n');
+    } catch (IOException e) {
+      // Analytics never stop the game.
+      return;
+    }
+    if (log.length() > ANALYTICS_LOG_LIMIT) trim(log);
+  }
+
+  private static void trim(File log) {
+    try (java.io.RandomAccessFile f = new java.io.RandomAccessFile(log, "rw")) {
+      final long size = f.length();
+      final long from = size - Math.min(ANALYTICS_LOG_KEEP, size);
+      final byte[] tail = new byte[(int) (size - from)];
+      f.seek(from);
+      f.readFully(tail);
+      int start = 0;
+      while (start < tail.length && tail[start] != '\n') ++start;
+      start = Math.min(start + 1, tail.length);
+      f.seek(0);
+      f.write(tail, start, tail.length - start);
+      f.setLength(tail.length - start);
     } catch (IOException e) {
       // Analytics never stop the game.
     }
