@@ -407,11 +407,12 @@ TEST(Sessions, AMinimisedWindowDrawsNothing) {
   const fs::path base = tempDir("minimised");
   std::ofstream(base / "s.txt") << "wait 0.5\nbackground\nwait 1\nforeground\nwait 0.5\nquit\n";
   const fs::path trace = base / "trace.jsonl";
-  const std::string cmd = "SDL_AUDIODRIVER=dummy xvfb-run -a -s '-screen 0 800x1100x24' " +
-                          std::string(PELLMORE_BIN) + " --window --script " +
-                          (base / "s.txt").string() + " --data-dir " + (base / "data").string() +
-                          " --trace " + trace.string() + " >" + (base / "out.txt").string() +
-                          " 2>&1";
+  const std::string cmd =
+      "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + std::string(PELLMORE_SOURCE_DIR) +
+      "/tests/app/window.lsan" + " xvfb-run -a -s '-screen 0 800x1100x24' " +
+      std::string(PELLMORE_BIN) + " --window --script " + (base / "s.txt").string() +
+      " --data-dir " + (base / "data").string() + " --trace " + trace.string() + " >" +
+      (base / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
   std::string last;
