@@ -4,6 +4,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/asset_report.h"
+
 namespace eng {
 namespace {
 float clampTo(float v, float lo, float hi) {
@@ -62,6 +64,13 @@ void AudioEngine::enterForeground() {
   if (!background_) return;
   background_ = false;
   onForeground();
+}
+
+void AudioEngine::reportUnplayable(const std::string& file) const {
+  if (file.empty()) return;
+  std::error_code ec;
+  const bool there = std::filesystem::is_regular_file(resolve(file), ec);
+  reportAssetProblemOnce(file, there ? "not a sound that decodes" : "missing");
 }
 
 AudioEngine& audio() { return *current(); }

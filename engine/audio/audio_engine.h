@@ -49,6 +49,8 @@ class AudioEngine {
  protected:
   // The asset's path: the name under the asset root.
   std::string resolve(const std::string& file) const;
+  // A sound that could not be played: warned about and traced, once per file.
+  void reportUnplayable(const std::string& file) const;
 
   // Backends see every call, with arguments already clamped and the effect's id chosen.
   virtual void onPlayMusic(const std::string& file, bool loop) = 0;

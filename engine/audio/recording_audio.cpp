@@ -36,6 +36,7 @@ std::vector<unsigned> RecordingAudio::liveEffects() const {
 
 void RecordingAudio::onPlayMusic(const std::string& file, bool loop) {
   bool found = exists(file);
+  if (!found) reportUnplayable(file);
   record(SoundCall::music(file, loop, found));
   music_ = found ? Music::Playing : Music::Off;
   musicFile_ = found ? file : "";
@@ -66,6 +67,7 @@ void RecordingAudio::onMusicVolume(float volume) {
 void RecordingAudio::onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch,
                                   float pan, float gain) {
   bool found = exists(file);
+  if (!found) reportUnplayable(file);
   record(SoundCall::effect(id, file, loop, pitch, pan, gain, found));
   if (found) effects_[id] = Effect{file, loop, pitch, pan, gain, false, simTime()};
 }

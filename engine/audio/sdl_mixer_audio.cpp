@@ -117,6 +117,7 @@ void SdlMixerAudio::onPlayMusic(const std::string& file, bool loop) {
     // By content first; by name only for what the content sniffing cannot place.
     impl_->music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
     if (!impl_->music) impl_->music = Mix_LoadMUS(path.c_str());
+    if (!impl_->music) reportUnplayable(file);
     if (impl_->music) {
       Mix_VolumeMusic(mixVolume(musicVolume()));
       played = Mix_PlayMusic(impl_->music, loop ? -1 : 1) == 0;
@@ -149,6 +150,7 @@ void SdlMixerAudio::onPlayEffect(unsigned id, const std::string& file, bool loop
                                  float pan, float gain) {
   bool played = false;
   Mix_Chunk* c = impl_->open ? impl_->chunk(resolve(file)) : nullptr;
+  if (impl_->open && !c) reportUnplayable(file);
   int ch = c ? impl_->freeChannel() : -1;
   if (ch >= 0) {
     // Set up the channel before it starts, so a reused channel never sounds with the last

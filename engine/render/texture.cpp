@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/asset_report.h"
 #include "core/trace.h"
 
 namespace eng {
@@ -55,7 +56,8 @@ TexturePtr TextureCache::get(const std::string& name) {
   } else {
     if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
       missing_.push_back(name);
-      trace::emit("asset-missing", {{"file", name}});
+      std::error_code ec;
+      reportAssetProblem(name, fs::exists(p, ec) ? "not a picture that loads" : "missing");
     }
   }
   entries_.emplace(name, e);

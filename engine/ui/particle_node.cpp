@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "core/asset_report.h"
 #include "particles/emitter.h"
 #include "render/texture.h"
 #include "ui/render_context.h"
@@ -21,7 +22,10 @@ std::shared_ptr<ParticleNode> ParticleNode::create(const std::string& plistFile)
   const std::string path = (root.empty() || std::filesystem::path(plistFile).is_absolute())
                                ? plistFile
                                : (std::filesystem::path(root) / plistFile).string();
-  *n->emitter_ = particles::Emitter::fromFile(path);
+  std::string error;
+  *n->emitter_ = particles::Emitter::fromFile(path, &error);
+  if (n->emitter_->empty())
+    reportAssetProblemOnce(plistFile, error.empty() ? "does not load" : error);
   if (!n->emitter_->empty()) {
     const auto& cfg = n->emitter_->config();
     if (cfg.embeddedTexture && cfg.embeddedTexture->width > 0) {

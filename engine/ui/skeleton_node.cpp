@@ -7,6 +7,7 @@
 #include <mutex>
 #include <tuple>
 
+#include "core/asset_report.h"
 #include "core/trace.h"
 #include "render/texture.h"
 #include "spine/animation_state.h"
@@ -52,8 +53,9 @@ std::mutex g_cacheMutex;
 std::map<std::tuple<std::string, std::string, float>, CachedData> g_cache;
 int g_loads = 0;
 
-std::shared_ptr<spine::SkeletonData> loadCached(const std::string& json, const std::string& atlas,
-                                                float scale) {
+// `name`: the file as the game asked for it, for the warning.
+std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name, const std::string& json,
+                                                const std::string& atlas, float scale) {
   const Stamp js = stampOf(json), as = stampOf(atlas);
   std::lock_guard lock(g_cacheMutex);
   CachedData& entry = g_cache[{json, atlas, scale}];
@@ -61,6 +63,11 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& json, const s
   ++g_loads;
   std::string error;
   entry = CachedData{js, as, spine::loadSkeletonData(json, atlas, scale, &error)};
+  if (!entry.data) {
+    // The loader names the path itself; the warning names the file once.
+    if (error.rfind(json + ": ", 0) == 0) error.erase(0, json.size() + 2);
+    reportAssetProblemOnce(name, error.empty() ? "does not load" : error);
+  }
   return entry.data;
 }
 // The skeleton's name in the trace: its file's base name.
@@ -84,7 +91,7 @@ std::shared_ptr<SkeletonNode> SkeletonNode::createWithFiles(const std::string& j
                                                             float scale) {
   auto n = std::make_shared<SkeletonNode>();
   n->file_ = jsonFile;
-  n->data_ = loadCached(underRoot(jsonFile), underRoot(atlasFile), scale);
+  n->data_ = loadCached(jsonFile, underRoot(jsonFile), underRoot(atlasFile), scale);
   if (!n->data_) return n;  // an empty node: calls on it do nothing
   n->skeleton_ = std::make_unique<spine::Skeleton>(n->data_);
   n->state_ = std::make_unique<spine::AnimationState>(n->data_);

@@ -425,3 +425,37 @@ TEST(Sessions, AMinimisedWindowDrawsNothing) {
   EXPECT_EQ(frames - drawn, 61) << last;
   fs::remove_all(base);
 }
+
+TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("broken");
+  const fs::path delivery = base / "delivery";
+  fs::copy(kPack, delivery, fs::copy_options::recursive);
+  fs::remove(delivery / "QRVN_031020_MainBGSFX.mp3");
+  fs::remove(delivery / "QRVN_031020_Load_Dot.png");  // five dots: still one warning
+  std::ofstream(delivery / "QRVN_031020_Load_BG.png", std::ios::trunc) << "not a picture";
+  std::ofstream(delivery / "QRVN_031020_girl_d.json", std::ios::trunc) << "{\"bones\": [";
+  // The girl is loaded by the loading scene and again by the title.
+  const Session r = runPellmore("wait 7\nquit\n", base / "data", "--assets " + delivery.string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_EQ(ofKind(r, "scene").size(), 2u) << "the title came all the same";
+  std::map<std::string, std::string> traced;
+  for (const auto& e : ofKind(r, "asset-missing")) {
+    EXPECT_EQ(traced.count(e["file"]), 0u) << "traced twice: " << e.dump();
+    traced[e["file"]] = e.value("problem", "");
+  }
+  EXPECT_EQ(traced["QRVN_031020_MainBGSFX.mp3"], "missing");
+  EXPECT_EQ(traced["QRVN_031020_Load_Dot.png"], "missing");
+  EXPECT_EQ(traced["QRVN_031020_Load_BG.png"], "not a picture that loads");
+  bool skeleton = false;
+  for (const auto& [file, problem] : traced)
+    if (file.find("QRVN_031020_girl_d.json") != std::string::npos) skeleton = !problem.empty();
+  EXPECT_TRUE(skeleton) << "a truncated skeleton is recorded with what is wrong";
+  for (const auto& [file, problem] : traced) {
+    const std::string line = file + ": " + problem;
+    const auto first = r.output.find(line);
+    EXPECT_NE(first, std::string::npos) << line << "\n" << r.output;
+    EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << "warned twice: " << line;
+  }
+  fs::remove_all(base);
+}

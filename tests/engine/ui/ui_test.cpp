@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "core/harness.h"
+#include "core/trace.h"
 #include "render/software_renderer.h"
 #include "support/render_probe.h"
 #include "ui/label.h"
+#include "ui/particle_node.h"
 #include "ui/progress.h"
 #include "ui/render_context.h"
 #include "ui/sprite.h"
@@ -124,4 +130,29 @@ TEST(FrameAnimation, ShowsEachPictureForItsDelay) {
   h.advance(0.5);
   EXPECT_EQ(s->pictureName(), "ui-f2.png");
   EXPECT_EQ(s->getContentSize().width, 20);
+}
+
+TEST(ParticleNode, AFileThatDoesNotParseIsReportedOnceWithWhatIsWrong) {
+  eng::Harness h;
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("pellmore-particle-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string file = (dir / "cut.plist").string();
+  { std::ofstream(file) << "<plist><dict><key>maxParticles"; }
+  std::vector<nlohmann::json> seen;
+  eng::trace::setObserver(
+      [](const nlohmann::json& e, void* self) {
+        if (e["kind"] == "asset-missing")
+          static_cast<std::vector<nlohmann::json>*>(self)->push_back(e);
+      },
+      &seen);
+  ::testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) EXPECT_NE(eng::ParticleNode::create(file), nullptr);
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  eng::trace::setObserver(nullptr, nullptr);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0]["file"], file);
+  EXPECT_FALSE(seen[0]["problem"].get<std::string>().empty());
+  EXPECT_EQ(err, "warning: " + file + ": " + seen[0]["problem"].get<std::string>() + "\n");
+  std::filesystem::remove_all(dir);
 }

@@ -1,0 +1,14 @@
+#pragma once
+// A file the game loads that is missing or cannot be used. The game goes on without it (an
+// empty node, silence); the person running it gets one warning on stderr naming the file and
+// what is wrong, and the trace one "asset-missing" line with the same.
+#include <string>
+
+namespace eng {
+
+// Warns and traces every time it is called: for callers that keep their own "seen" list.
+void reportAssetProblem(const std::string& file, const std::string& problem);
+// The same, the first time a file is reported only (for the whole process).
+void reportAssetProblemOnce(const std::string& file, const std::string& problem);
+
+}  // namespace eng
