@@ -6,6 +6,7 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "minigames/MiniGame1.h"
+#include "minigames/MiniGame2.h"
 #include "minigames/MiniGame3.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
@@ -69,6 +70,9 @@ void MiniLvlScreen::ReplaceScean(float) {
   switch (LEVEL) {
     case 1:
       Director::get().replaceScene(MiniGame1::createScene(), 0.5f);
+      break;
+    case 2:
+      Director::get().replaceScene(MiniGame2::createScene(), 0.5f);
       break;
     case 3:
       Director::get().replaceScene(MiniGame3::createScene(), 0.5f);

@@ -7,6 +7,7 @@
 
 #include "app/Globals.h"
 #include "core/random.h"
+#include "minigame_support.h"
 #include "screens/MiniLvlScreen.h"
 #include "support/game_test.h"
 #include "support/temp_dir.h"
@@ -22,12 +23,7 @@ namespace {
 
 class MiniGame1Test : public GameTest {
  protected:
-  MiniGame1* start() {
-    auto scene = MiniGame1::createScene();
-    auto* g = static_cast<MiniGame1*>(scene->getChildByName("MiniGame1"));
-    Director::get().runWithScene(std::move(scene));
-    return g;
-  }
+  MiniGame1* start() { return minigametest::runGame<MiniGame1>("MiniGame1"); }
   MiniGame1* game() const {
     return static_cast<MiniGame1*>(h.scene()->getChildByName("MiniGame1"));
   }
@@ -317,13 +313,7 @@ TEST_F(MiniGame1Test, BuildingSendsItsEvent) {
 TEST_F(MiniGame1Test, WithoutItsPicturesTheGameStillPlaysToItsEnd) {
   // A pack without the turtle, its cap frames and the blast.
   testsupport::TempDir art;
-  for (const auto& e : std::filesystem::directory_iterator(PELLMORE_TEST_PACK)) {
-    const std::string name = e.path().filename().string();
-    if (name.rfind("QRVN_031020_Mini1_", 0) == 0) continue;
-    std::filesystem::copy(e.path(), art.path() / name, std::filesystem::copy_options::recursive);
-  }
-  textureCache().clear();
-  textureCache().setAssetRoot(art.str());
+  minigametest::useArtWithout(art, PELLMORE_TEST_PACK, "QRVN_031020_Mini1_");
   ProV = 100;
   MiniGame1* g = start();
   h.advance(0.6);
