@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "ads/Ad_Popup.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
@@ -30,6 +29,23 @@ constexpr int kFood5 = 5;
 constexpr int kFullnessStep = 30;
 constexpr int kFullnessCap = 100;
 
+// The chairs are picked through a zone in front of them; the others by their sprites.
+const RoomTable kTable{
+    2,
+    0.2f,
+    "QRVN_031020_FvPItem%d_%d.png",
+    1,
+    FOOD_PITEM,
+    {
+        {"FOOD_PITEM1", {402, 576}, 1.f},
+        {"FOOD_PITEM2", {252, 842}, 1.f},
+        {"FOOD_PITEM3", {685, 842}, 1.f},
+    },
+};
+// By category: chairs, kitchen item, fridge.
+constexpr const char* kFurnitureFiles[] = {
+    "QRVN_031020_Fv_Chair%d.png", "QRVN_031020_Fv_KItem%d.png", "QRVN_031020_Fv_Fridge%d.png"};
+
 // Food 5 and the fruit change picture while they are held.
 void restorePlatePicture(Sprite* food, int id) {
   if (id == kFood5) food->setTexture("QRVN_031020_Fshp_BFfood5.png");
@@ -40,6 +56,8 @@ void restorePlatePicture(Sprite* food, int id) {
 }
 }  // namespace
 
+FoodView::FoodView() : RoomFrame("FoodView", kTable) {}
+
 bool FoodView::init() {
   if (!initFrame()) return false;
   plateCount = 0;
@@ -49,27 +67,26 @@ bool FoodView::init() {
   mouth_ = Gen.GetSprite(this, 2.f, "CloseNormal.png", kZoneStart, -200);
   probe_ = Gen.GetSprite(this, 1.f, "CloseNormal.png", kZoneStart, -200);
   zone1_ = Gen.GetSprite(this, 3.f, "CloseNormal.png", {402, 576}, -200);
-  level_ = addTopBarButton(TopBar::Level);
-  moreGames_ = addTopBarButton(TopBar::MoreGames);
-  back_ = addTopBarButton(TopBar::Back, true);
-  done_ = addTopBarButton(TopBar::Done);
+  buildThreeSlotTopBar();
 
   background_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Fv_bg1.png", {384, 512});
-  auto& kv = store();
-  for (int i = 1; i <= kFurnitureKeys; ++i)
-    FOOD_PITEM[i] = kv.getInteger(FormatName("FOOD_PITEM%d", i));
+  readDesigns();
+  // The other keys are read as well, though nothing in the kitchen shows them.
+  for (int i = Fridge + 1; i <= kFurnitureKeys; ++i)
+    FOOD_PITEM[i] = store().getInteger(FormatName("FOOD_PITEM%d", i));
   kitchenItem_ =
-      Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_KItem%d.png", FOOD_PITEM[2]), {252, 842});
-  fridge_ = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_Fridge%d.png", FOOD_PITEM[3]),
-                          {685, 842});
+      Gen.GetSprite(this, 1.f, FormatName(kFurnitureFiles[1], FOOD_PITEM[KitchenItem]), {252, 842});
+  fridge_ =
+      Gen.GetSprite(this, 1.f, FormatName(kFurnitureFiles[2], FOOD_PITEM[Fridge]), {685, 842});
   chairs_ =
-      Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_Fv_Chair%d.png", FOOD_PITEM[1]), {384, 440});
+      Gen.GetSprite(this, 1.f, FormatName(kFurnitureFiles[0], FOOD_PITEM[Chairs]), {384, 440});
   character_ = Gen.GetSpineAnimation(this, 1.f, FormatName("QRVN_031020_Bath_Char%d", CHARNO),
                                      {398, 138}, "Me_Idle_eb");
   Gen.GetSprite(this, 1.f, "QRVN_031020_Fv_Carpet1.png", {384, -45});
   Gen.GetSprite(this, 1.f, "QRVN_031020_Fv_Table1.png", {384, 155});
   buildPlates();
 
+  buildRoomBar();
   shopButton_ = Gen.GetSprite(this, 1.f, "QRVN_031020_FV_Adbtn.png", {680, 460});
   startMoreGamesIdle(shopButton_);
   glass_ = Gen.GetSprite(this, 1.2f, "QRVN_031020_FV_Jsgls.png");
@@ -79,14 +96,32 @@ bool FoodView::init() {
   next_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {484, 100}, 5);
   next_->setFlippedX(true);
   previous_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {284, 100}, 5, kInactive);
+  buildThreeSlotPopup();
 
   if (plateCount < 2) {
     next_->setOpacity(kInactive);
     previous_->setOpacity(kInactive);
   }
   background_->runAction(seq(delayTime(1.f), callFunc([this] { ShowIndication(1); })));
-  if (ItemPurchase) enterPlacementMode();
+
+  if (ItemPurchase) {
+    for (Sprite* s : plates_) s->setVisible(false);
+    for (Sprite* s : foods_) s->setVisible(false);
+    enterPlacementMode();
+    for (Node* n : {static_cast<Node*>(character_), static_cast<Node*>(next_),
+                    static_cast<Node*>(previous_), static_cast<Node*>(shopButton_)}) {
+      n->stopAllActions();
+      n->setPosition(GeneratorClass2::kParked);
+    }
+    ShowIndication(2);
+  }
   return true;
+}
+
+void FoodView::applyDesign(int category) {
+  Sprite* const sprites[] = {chairs_, kitchenItem_, fridge_};
+  sprites[category - 1]->setTexture(
+      FormatName(kFurnitureFiles[category - 1], FOOD_PITEM[category]));
 }
 
 void FoodView::buildPlates() {
@@ -121,55 +156,53 @@ void FoodView::ShowIndication(int n) {
     mouth_->setPosition(kMouth);
     feedState = kFeedIdle;
   } else if (n == 2) {
-    for (Node* target : {static_cast<Node*>(zone1_), static_cast<Node*>(kitchenItem_),
-                         static_cast<Node*>(fridge_)})
-      Gen.SetScaleInstruction(this, target->getPosition(), 0.f);
+    showCategoryHints();
   }
-}
-
-void FoodView::enterPlacementMode() {
-  for (Sprite* s : plates_) s->setVisible(false);
-  for (Sprite* s : foods_) s->setVisible(false);
-  const Vec2 off = GeneratorClass2::kParked;
-  character_->setPosition(off);
-  next_->setPosition(off);
-  previous_->setPosition(off);
-  shopButton_->stopAllActions();
-  shopButton_->setPosition(off);
-  showDoneButton(done_);
-  ShowIndication(2);
 }
 
 bool FoodView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
 
-  if (hit(level_, p)) {
-    touchLocked = true;
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->runAction(seq(shortPress(), callFunc([this] {
-                            Director::get().pushScene(Ad_Popup::createScene());
-                            level_->setOpacity(Opacity::Idle);
-                            touchLocked = false;
-                          })));
-    return true;
-  }
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-    return true;
-  }
-  if (ItemPurchase) return true;
+  // The top bar: the first button that matches. The kitchen's level button has the short
+  // press; the room's checks below still run, each behind the lock a button may have set.
+  if (hitWith(levelButton(), p, Opacity::Idle))
+    pressLevelButton(levelButton(), shortPress());
+  else if (!levelOrMoreGamesTouch(p) && !threeSlotBackTouch(p))
+    threeSlotDoneTouch(p);
 
-  pickFood(p);
-  if (hit(shopButton_, p)) {
-    playEffect("Tap Button.mp3");
-    touchLocked = true;
-    shopButton_->runAction(seq(pressAnimation(), callFunc([] {
-                                 Director::get().replaceScene(FoodShop::createScene(), 0.2f);
-                               })));
+  if (touchLocked) return true;
+  if (ItemPurchase) {
+    placementTouch(p);
+    return true;
   }
-  turnPlate(p);
+  // Each of these is tested on its own.
+  pickFood(p);
+  if (!tabTouch(p) && !homeOrCartTouch(p)) foodShopTouch(p);
+  if (!touchLocked) turnPlate(p);
+  return true;
+}
+
+void FoodView::placementTouch(Vec2 p) {
+  if (popupOpen) {
+    purchaseTouch(p);
+    return;
+  }
+  const Sprite* objects[] = {zone1_, kitchenItem_, fridge_};
+  for (int category = Chairs; category <= Fridge; ++category) {
+    if (!hit(objects[category - 1], p)) continue;
+    pickObject(category);
+    return;
+  }
+}
+
+bool FoodView::foodShopTouch(Vec2 p) {
+  if (!hit(shopButton_, p)) return false;
+  playEffect("Tap Button.mp3");
+  touchLocked = true;
+  shopButton_->runAction(seq(pressAnimation(), callFunc([] {
+                               Director::get().replaceScene(FoodShop::createScene(), 0.2f);
+                             })));
   return true;
 }
 

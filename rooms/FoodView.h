@@ -4,7 +4,7 @@
 // food in one run of the app gives a stomach ache and a visit to the doctor.
 #include <vector>
 
-#include "toolkit/ScreenFrame.h"
+#include "rooms/RoomFrame.h"
 
 namespace eng {
 class SkeletonNode;
@@ -12,7 +12,7 @@ class ProgressTimer;
 class Label;
 }  // namespace eng
 
-class FoodView : public ScreenFrame {
+class FoodView : public RoomFrame {
  public:
   // feedState values.
   static constexpr int kFeedBuilt = 1000;  // feeding not enabled yet
@@ -24,8 +24,9 @@ class FoodView : public ScreenFrame {
   static constexpr eng::Vec2 kPlateSpot{384, 350};
   static constexpr eng::Vec2 kMouth{403, 679};
   static constexpr int kFullness = 2;  // the element of PROGRESS_ITEM that is the meter
+  enum Category { Chairs = 1, KitchenItem, Fridge };
 
-  FoodView() : ScreenFrame("FoodView") {}
+  FoodView();
   static eng::ScenePtr createScene() { return makeScreenScene<FoodView>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -36,7 +37,6 @@ class FoodView : public ScreenFrame {
   // 1: feeding on (the mouth zone in place); 2: the placement hints.
   void ShowIndication(int n);
 
-  bool touchLocked = false;
   int feedState = kFeedBuilt;
   std::vector<int> ownedFoods;
   int plateCount = 0;
@@ -62,6 +62,9 @@ class FoodView : public ScreenFrame {
   eng::Sprite* kitchenItem() const { return kitchenItem_; }
   eng::Sprite* fridge() const { return fridge_; }
 
+ protected:
+  void applyDesign(int category) override;
+
  private:
   void buildPlates();
   bool pickFood(eng::Vec2 p);
@@ -75,15 +78,12 @@ class FoodView : public ScreenFrame {
   int pickedId() const { return ownedFoods[static_cast<std::size_t>(pickedPlate - 1)]; }
   eng::Node* draggedNode() const;
   void showStock(int k);
-  void enterPlacementMode();
+  void placementTouch(eng::Vec2 p);
+  bool foodShopTouch(eng::Vec2 p);
 
   eng::Sprite* mouth_ = nullptr;
   eng::Sprite* probe_ = nullptr;
   eng::Sprite* zone1_ = nullptr;
-  eng::Sprite* level_ = nullptr;
-  eng::Sprite* moreGames_ = nullptr;
-  eng::Sprite* back_ = nullptr;
-  eng::Sprite* done_ = nullptr;
   eng::Sprite* background_ = nullptr;
   eng::Sprite* kitchenItem_ = nullptr;
   eng::Sprite* fridge_ = nullptr;

@@ -1,6 +1,5 @@
 #include "rooms/MedicalView.h"
 
-#include "ads/Ad_Popup.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
@@ -71,15 +70,8 @@ bool MedicalView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
 
-  if (hit(level_, p)) {
-    touchLocked = true;
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->runAction(seq(shortPress(), callFunc([this] {
-                            Director::get().pushScene(Ad_Popup::createScene());
-                            level_->setOpacity(Opacity::Idle);
-                            touchLocked = false;
-                          })));
+  if (hitWith(level_, p, Opacity::Idle)) {
+    pressLevelButton(level_, shortPress());
   } else if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hit(next_, p)) {

@@ -32,7 +32,8 @@ class MedicalView : public ScreenFrame {
   // Where tool n must be brought.
   static eng::Vec2 targetPoint(int n);
 
-  bool touchLocked = false;
+  // The frame's busy flag under the scene's own name.
+  bool& touchLocked = busy;
   int toolState[kTools + 1] = {};  // 1 to 4
   int temperature = 0;
   unsigned loopSoundId = 0;

@@ -1,5 +1,6 @@
 #include "rooms/RoomRoutes.h"
 
+#include "rooms/FoodView.h"
 #include "rooms/PlayArea.h"
 #include "rooms/ShopingView.h"
 #include "rooms/SleepingView.h"
@@ -12,6 +13,8 @@ Factory roomFactory(int room) {
   switch (room) {
     case 1:
       return &PlayArea::createScene;
+    case 2:
+      return &FoodView::createScene;
     case 4:
       return &SleepingView::createScene;
     default:

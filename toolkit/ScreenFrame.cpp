@@ -181,11 +181,15 @@ void ScreenFrame::openExitPopup() {
 }
 
 void ScreenFrame::pressLevelButton(Node* button, float delay) {
+  pressLevelButton(button, seq(scaleTo(delay / 2, 0.9f), scaleTo(delay / 2, 1.f)));
+}
+
+void ScreenFrame::pressLevelButton(Node* button, ActionPtr press) {
   busy = true;
   audio().pauseAllEffects();
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Pressed);
-  button->runAction(seq(scaleTo(delay / 2, 0.9f), scaleTo(delay / 2, 1.f), callFunc([this, button] {
+  button->runAction(seq(std::move(press), callFunc([this, button] {
                           Director::get().pushScene(Ad_Popup::createScene());
                           button->setOpacity(Opacity::Idle);
                           busy = false;

@@ -365,3 +365,79 @@ TEST_F(FoodViewTest, AMissingFoodPictureLeavesAnEmptyFoodAndTheCountsRight) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FoodViewTest, TheRoomBarLeadsToTheOtherRoomsButNotToItself) {
+  open({});
+  EXPECT_EQ(kitchen->tab(2)->getOpacity(), 150);
+  h.tap(kitchen->tab(2));
+  EXPECT_EQ(sceneNames().back(), "FoodView");
+  h.tap(kitchen->tab(1));
+  EXPECT_TRUE(kitchen->touchLocked);
+  const auto scenes = events("scene");
+  EXPECT_EQ(scenes.back()["scene"], "PlayArea");
+  EXPECT_FLOAT_EQ(scenes.back()["fade"].get<float>(), 1.f);
+}
+
+TEST_F(FoodViewTest, TheCartLeadsToTheShopInAFifthOfASecond) {
+  open({});
+  h.tap(kitchen->cartButton());
+  h.advance(0.8);
+  const auto scenes = events("scene");
+  EXPECT_EQ(scenes.back()["scene"], "ShopingView");
+  EXPECT_FLOAT_EQ(scenes.back()["fade"].get<float>(), 0.2f);
+}
+
+struct Redecoration {
+  Vec2 pick;  // in the layer's space
+  int design;
+  const char* key;
+  int value;
+  const char* picture;
+};
+
+class KitchenPlacement : public FoodViewTest, public ::testing::WithParamInterface<Redecoration> {};
+
+TEST_P(KitchenPlacement, AChosenDesignIsShownAndStoredAsItsSlotPlusOne) {
+  const Redecoration r = GetParam();
+  for (const char* key : {"FOOD_PITEM1", "FOOD_PITEM2", "FOOD_PITEM3"}) store().setInteger(key, 1);
+  ItemPurchase = true;
+  open({});
+  h.tap(world(r.pick));
+  ASSERT_TRUE(kitchen->popupOpen);
+  const int category = kitchen->shopCategory;
+  EXPECT_EQ(kitchen->slot(1)->pictureName(),
+            "QRVN_031020_FvPItem" + std::to_string(category) + "_1.png");
+  // Not during the opening.
+  h.tap(kitchen->purchaseButton(r.design));
+  EXPECT_EQ(store().getInteger(r.key), 1);
+  h.advance(0.5);
+  h.tap(kitchen->purchaseButton(r.design));
+  EXPECT_EQ(store().getInteger(r.key), r.value);
+  EXPECT_EQ(FOOD_PITEM[category], r.value);
+  EXPECT_EQ(javaCalls("ShowRewardedVideo").size(), 1u);
+  Sprite* const objects[] = {kitchen->chairs(), kitchen->kitchenItem(), kitchen->fridge()};
+  EXPECT_EQ(objects[category - 1]->pictureName(), r.picture);
+  h.advance(0.3);
+  EXPECT_FALSE(kitchen->popupOpen);
+
+  // Done: the kitchen again in normal mode, showing the design.
+  h.tap(kitchen->doneButton());
+  h.advance(0.8);
+  EXPECT_FALSE(ItemPurchase);
+  EXPECT_EQ(sceneNames().back(), "FoodView");
+  auto* again = running<FoodView>("FoodView");
+  ASSERT_NE(again, nullptr);
+  Sprite* const rebuilt[] = {again->chairs(), again->kitchenItem(), again->fridge()};
+  EXPECT_EQ(rebuilt[category - 1]->pictureName(), r.picture);
+  EXPECT_EQ(again->tab(1)->getPosition(), (Vec2{70, -40}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Objects, KitchenPlacement,
+    ::testing::Values(Redecoration{{402, 576}, 1, "FOOD_PITEM1", 2, "QRVN_031020_Fv_Chair2.png"},
+                      Redecoration{{252, 842}, 2, "FOOD_PITEM2", 3, "QRVN_031020_Fv_KItem3.png"},
+                      Redecoration{{685, 842}, 3, "FOOD_PITEM3", 4, "QRVN_031020_Fv_Fridge4.png"}));
+
+}  // namespace
