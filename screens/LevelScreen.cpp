@@ -7,6 +7,7 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "rooms/PlayArea.h"
+#include "rooms/SalonView.h"
 #include "rooms/ShopingView.h"
 #include "rooms/View5.h"
 #include "rooms/View9.h"
@@ -98,6 +99,9 @@ void LevelScreen::ReplaceScean(float) {
       break;
     case kYogaTile:
       Director::get().replaceScene(View9::createScene(), 0.f);
+      break;
+    case 3:
+      Director::get().replaceScene(SalonView::createScene(), 0.f);
       break;
     case 4:
       Director::get().replaceScene(ShopingView::createScene(), 0.f);

@@ -7,3 +7,9 @@ std::string FormatName(const char* pattern, int n) {
   std::snprintf(buf, sizeof buf, pattern, n);
   return buf;
 }
+
+std::string FormatName(const char* pattern, int a, int b) {
+  char buf[128];
+  std::snprintf(buf, sizeof buf, pattern, a, b);
+  return buf;
+}

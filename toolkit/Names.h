@@ -3,3 +3,5 @@
 #include <string>
 
 std::string FormatName(const char* pattern, int n);
+// Two numbers, in order ("QRVN_031020_SV_HairStandCh%dH%d.png").
+std::string FormatName(const char* pattern, int a, int b);
