@@ -93,25 +93,6 @@ TEST_F(LevelScreenTest, OnceATileIsChosenEveryFurtherTapIsIgnored) {
   EXPECT_EQ(h.screenName(), "MiniLvlScreen");
 }
 
-// Activities that are not built yet: the choice is made, the hub stays.
-class LevelScreenUnbuiltTile : public LevelScreenTest, public ::testing::WithParamInterface<int> {};
-
-TEST_P(LevelScreenUnbuiltTile, ChoiceIsRecordedAndTheHubStays) {
-  const int tile = GetParam();
-  start();
-  h.advance(0.6);
-  h.tap(hub->tile(tile));
-  h.advance(1.0);
-  EXPECT_EQ(LEVELNO, tile);
-  EXPECT_EQ(hub->chosenTile(), tile);
-  EXPECT_EQ(effects(jingle(tile)).size(), 1u);
-  EXPECT_EQ(javaCalls("interstitialAd").size(), 1u);
-  EXPECT_EQ(events("scene").size(), 1u);  // the run only
-  EXPECT_EQ(h.screenName(), "LevelScreen");
-}
-
-INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenUnbuiltTile, ::testing::Values(3));
-
 // Built activities open 0.2 s after the choice, without a fade.
 struct Opens {
   int tile;
@@ -136,7 +117,8 @@ TEST_P(LevelScreenOpens, TheTileOpensItsActivity) {
 
 INSTANTIATE_TEST_SUITE_P(Tiles, LevelScreenOpens,
                          ::testing::Values(Opens{1, "PlayArea"}, Opens{2, "View9"},
-                                           Opens{4, "ShopingView"}, Opens{6, "View5"}));
+                                           Opens{3, "SalonView"}, Opens{4, "ShopingView"},
+                                           Opens{6, "View5"}));
 
 struct Exit {
   bool backKey;
