@@ -42,24 +42,22 @@ bool SalonView::init() {
   done_->setVisible(false);
   done_->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
 
-  probe_ = Gen.GetSprite(this, 1.f, "CloseNormal.png");
-  probe_->setVisible(false);
-  hitZone_ = Gen.GetSprite(this, 3.f, "CloseNormal.png");
-  hitZone_->setVisible(false);
+  care_.addProbe();
+  care_.addHitArea(3.f);
   auto bubbles = ParticleNode::create("SoapBubble.plist");
   bubbles->setPosition(kParkedAt);
   bubbles_ = bubbles.get();
   addChild(bubbles);
 
-  holder_ = Gen.GetSprite(this);
-  dryerAir_ = Gen.GetSprite(holder_, 1.f, "QRVN_031020_SV_UseT3A1.png", {-40, 130});
+  Sprite* holder = care_.addDragSprite();
+  dryerAir_ = Gen.GetSprite(holder, 1.f, "QRVN_031020_SV_UseT3A1.png", {-40, 130});
   dryerAir_->setVisible(false);
   std::vector<std::string> air;
   for (int i = 1; i <= 3; ++i) air.push_back(FormatName("QRVN_031020_SV_UseT3A%d.png", i));
   dryerAir_->runAction(repeatForever(animateFrames(std::move(air), 0.2f)));
 
-  step_ = Nothing;
-  requestSetTouch(0.5f);
+  defineSteps();
+  care_.next(Nothing, 0.5f);
   return true;
 }
 
@@ -138,14 +136,102 @@ void SalonView::buildTools() {
     tools_[i] = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_SV_Tool%d.png", i + 1),
                               kToolPos[i], 0, Opacity::Idle);
 
-  barBack_ = Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_PBBck.png",
-                           {384, static_cast<float>(ToolPosI5) + 1600});
-  const Vec2 c = Gen.GetCenter(barBack_);
-  bar_ = Gen.GetHorizontalProgress(barBack_, 1.f, "QRVN_031020_BathV_PBMid.png", c);
-  Gen.GetSprite(barBack_, 1.f, "QRVN_031020_BathV_PBFrnt.png", c);
+  // Above the screen until the first rubbing step.
+  care_.addProgressBar({384, static_cast<float>(ToolPosI5) + 1600});
 }
 
-void SalonView::SetTouch(float dt) { ScreenFrame::SetTouch(dt); }
+void SalonView::defineSteps() {
+  // Steps 1 to 4 wait on the head, where the dollop goes.
+  auto onTheHead = [this] { hitZone()->setPosition(onHead()); };
+  Sprite *bottle = tools_[0], *shower = tools_[1], *dryer = tools_[2];
+
+  CareStep shampoo;
+  shampoo.armed = {bottle};
+  shampoo.hint = CareHint::move(bottle, dollop_);
+  shampoo.onArm = onTheHead;
+  shampoo.gesture.kind = CareGesture::Kind::Carry;
+  shampoo.gesture.flag = Shampoo;
+  shampoo.gesture.dragTexture = "QRVN_031020_SV_UseT1.png";
+  shampoo.gesture.onComplete = [this] { shampooOnHead(); };
+  care_.define(Shampoo, std::move(shampoo));
+
+  // The finger itself: the zone on the head is what is armed.
+  CareStep foam;
+  foam.armed = {hitZone()};
+  foam.hint = CareHint::move(Vec2{292, 673}, Vec2{437, 673});
+  foam.onArm = onTheHead;
+  foam.gesture.kind = CareGesture::Kind::Rub;
+  foam.gesture.flag = Foam;
+  foam.gesture.usesTool = false;
+  foam.gesture.barAmount = kBarPerMove;
+  foam.gesture.level = &shampooLeft_;
+  foam.gesture.levelStep = -kOpacityPerMove;
+  foam.gesture.levelLimit = kDoneOpacity;
+  foam.gesture.loopSound = "CreamRubSnd1.mp3";
+  foam.gesture.rearmDelay = 0.3f;
+  foam.gesture.onMove = [this](Vec2 p) { bubbles_->setPosition(p); };
+  foam.gesture.onCount = [this] {
+    dollop_->setOpacity(static_cast<int>(shampooLeft_));
+    foamHair_->setOpacity(foamHair_->getOpacity() + 2);
+  };
+  foam.gesture.onComplete = [this] { foamRubbedIn(); };
+  foam.gesture.onRelease = [this] { bubbles_->setPosition(kParkedAt); };
+  care_.define(Foam, std::move(foam));
+
+  CareStep rinse;
+  rinse.armed = {shower};
+  rinse.hint = CareHint::move(shower, dollop_);
+  rinse.onArm = onTheHead;
+  rinse.gesture.kind = CareGesture::Kind::Rub;
+  rinse.gesture.flag = Shower;
+  rinse.gesture.dragTexture = "QRVN_031020_SV_UseT2.png";
+  rinse.gesture.dragAnchor = {0.69f, 0.88f};
+  rinse.gesture.probeOffset = kShowerHead;
+  rinse.gesture.barAmount = kBarPerMove;
+  rinse.gesture.level = &foamLeft_;
+  rinse.gesture.levelStep = -kOpacityPerMove;
+  rinse.gesture.levelLimit = kDoneOpacity;
+  rinse.gesture.loopSound = "Common_ShowerSnd.mp3";
+  rinse.gesture.loopFromPick = true;
+  rinse.gesture.onPick = [this](Vec2) {
+    auto water = ParticleNode::create("QRVN_031020_SalonV_ShowerPar.plist");
+    water->setPosition(115, 1047);
+    water->resetSystem();
+    showerPar_ = water.get();
+    toolHolder()->addChild(water);
+  };
+  rinse.gesture.onMove = [this](Vec2 p) {
+    if (p.y >= kShowerTopY) toolHolder()->setPositionY(kShowerTopY);
+  };
+  rinse.gesture.onCount = [this] {
+    foamHair_->setOpacity(static_cast<int>(foamLeft_));
+    drops_->setOpacity(drops_->getOpacity() + 2);
+  };
+  rinse.gesture.onComplete = [this] { hairRinsed(); };
+  rinse.gesture.onRelease = [this] { showerPar_->stopSystem(); };
+  care_.define(Shower, std::move(rinse));
+
+  CareStep dry;
+  dry.armed = {dryer};
+  dry.hint = CareHint::move(dryer, dollop_);
+  dry.onArm = onTheHead;
+  dry.gesture.kind = CareGesture::Kind::Rub;
+  dry.gesture.flag = Dryer;
+  dry.gesture.dragTexture = "QRVN_031020_SV_UseT3.png";
+  dry.gesture.probeOffset = kDryerNozzle;
+  dry.gesture.barAmount = kBarPerMove;
+  dry.gesture.level = &waterLeft_;
+  dry.gesture.levelStep = -kOpacityPerMove;
+  dry.gesture.levelLimit = kDoneOpacity;
+  dry.gesture.loopSound = "QRVN_031020_DryerSFX.mp3";
+  dry.gesture.onPick = [this](Vec2) { dryerAir_->setVisible(true); };
+  dry.gesture.onCount = [this] { drops_->setOpacity(static_cast<int>(waterLeft_)); };
+  dry.gesture.onComplete = [this] { hairDried(); };
+  dry.gesture.onRelease = [this] { dryerAir_->setVisible(false); };
+  care_.define(Dryer, std::move(dry));
+}
+
+void SalonView::SetTouch(float) { care_.arm(); }
 
 void SalonView::event(Node* sender, TouchEventType type) {
   if (type != TouchEventType::Ended || busy) return;
@@ -155,8 +241,7 @@ void SalonView::event(Node* sender, TouchEventType type) {
 
 void SalonView::pickStyle(int style) {
   busy = true;
-  step_ = Nothing;
-  requestSetTouch(0.5f);
+  care_.next(Nothing, 0.5f);
   style_ = style;
   if (!done_->isVisible()) {
     done_->setVisible(true);
@@ -181,8 +266,70 @@ void SalonView::pressDone() {
   done_->runAction(seq(easeBackIn(scaleTo(0.5f, 0.f)), place(kParkedAt)));
   strip_->runAction(easeBackIn(moveBy(0.5f, {0, -700})));
   tools_[0]->runAction(seq(delayTime(0.5f), easeBackOut(moveBy(0.5f, {0, 500}))));
-  step_ = Shampoo;
-  requestSetTouch(0.7f);
+  care_.next(Shampoo, 0.7f);
+}
+
+void SalonView::cycleBar(bool comeBack) {
+  ProgressTimer* bar = this->bar();
+  auto away = seq(moveBy(0.5f, {0, 700}), callFunc([bar] { bar->setPercentage(0); }));
+  if (comeBack)
+    barBack()->runAction(seq(away, delayTime(0.2f), moveBy(0.5f, {0, -700})));
+  else
+    barBack()->runAction(away);
+}
+
+void SalonView::shampooOnHead() {
+  Sprite* bottle = tools_[0];
+  toolHolder()->runAction(seq(moveTo(0.5f, {313, 599}), delayTime(0.2f), callFunc([this] {
+                                toolHolder()->setTexture("QRVN_031020_SV_UseT11.png");
+                                playEffect("Tap Button.mp3");
+                                dollop_->setVisible(true);
+                              }),
+                              delayTime(0.2f), callFunc([this, bottle] {
+                                care_.returnTool(bottle, [this, bottle] {
+                                  bottle->runAction(easeBackIn(moveBy(0.5f, {0, -500})));
+                                  // The bar comes into view for the rubbing steps.
+                                  barBack()->runAction(moveBy(0.5f, {0, -700}));
+                                  care_.next(Foam, 0.7f);
+                                });
+                              })));
+}
+
+void SalonView::foamRubbedIn() {
+  bar()->setPercentage(100);
+  cycleBar(true);
+  bubbles_->setPosition(kParkedAt);
+  dollop_->setOpacity(0);
+  foamHair_->setOpacity(255);
+  Gen.PlayCompPar(this, onHead(), true);
+  probe()->setPosition(kParkedAt);
+  tools_[1]->runAction(easeBackOut(moveBy(0.5f, {0, 500})));
+  care_.next(Shower, 0.7f);
+}
+
+void SalonView::hairRinsed() {
+  bar()->setPercentage(100);
+  cycleBar(true);
+  showerPar_->stopSystem();
+  drops_->setOpacity(255);
+  foamHair_->setOpacity(0);
+  Gen.PlayCompPar(this, onHead(), true);
+  Sprite *shower = tools_[1], *dryer = tools_[2];
+  care_.returnTool(shower, [this, shower, dryer] {
+    shower->runAction(easeBackIn(moveBy(0.5f, {0, -500})));
+    dryer->runAction(seq(delayTime(0.5f), easeBackOut(moveBy(0.5f, {0, 500}))));
+    care_.next(Dryer, 0.7f);
+  });
+}
+
+void SalonView::hairDried() {
+  cycleBar(false);
+  drops_->setOpacity(0);
+  Gen.PlayCompPar(this, onHead(), true);
+  Sprite* dryer = tools_[2];
+  care_.returnTool(dryer, [this, dryer] {
+    dryer->runAction(seq(easeBackIn(moveBy(0.5f, {0, -500})), callFunc([this] { celebrate(); })));
+  });
 }
 
 bool SalonView::onTouchBegan(Touch* touch, Event*) {
@@ -203,13 +350,15 @@ bool SalonView::onTouchBegan(Touch* touch, Event*) {
     pressLeavingButton(next_, &LoadingScreen::createScene, 0.5f);
   } else if (hitWith(done_, p, Opacity::Armed)) {
     pressDone();
+  } else {
+    care_.touchDown(p);
   }
   return true;
 }
 
-void SalonView::onTouchMoved(Touch*, Event*) {}
+void SalonView::onTouchMoved(Touch* touch, Event*) { care_.touchMove(touchPoint(touch)); }
 
-void SalonView::onTouchEnded(Touch*, Event*) {}
+void SalonView::onTouchEnded(Touch* touch, Event*) { care_.touchUp(touchPoint(touch)); }
 
 void SalonView::celebrate() {
   background_->runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); })));

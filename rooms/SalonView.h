@@ -2,6 +2,7 @@
 // The hair salon: the child picks one of five hairstyles from a scrolling strip of hair stands,
 // confirms with Done, then washes the new hair in four tool steps (shampoo, foam, shower,
 // dryer) until the celebration and Next, which leaves through the loading scene.
+#include "toolkit/CareSteps.h"
 #include "toolkit/ScreenFrame.h"
 #include "ui/button.h"
 
@@ -24,6 +25,16 @@ class SalonView : public ScreenFrame {
 
   // What SetTouch prepares next.
   enum Step { Nothing = 0, Shampoo = 1, Foam = 2, Shower = 3, Dryer = 4 };
+  // Each rubbing move on the head adds this much to the bar and takes 2 off a layer's
+  // opacity; a step ends once that opacity is 10 or less.
+  static constexpr float kBarPerMove = 0.78f;
+  static constexpr float kOpacityPerMove = 2.f;
+  static constexpr float kDoneOpacity = 10.f;
+  // The shower is held no higher than this.
+  static constexpr float kShowerTopY = 832.f;
+  // Where the tools work, from the finger.
+  static constexpr eng::Vec2 kShowerHead{-178, 40};
+  static constexpr eng::Vec2 kDryerNozzle{-90, 40};
 
   SalonView() : ScreenFrame("SalonView") {}
   static eng::ScenePtr createScene() { return makeScreenScene<SalonView>(); }
@@ -37,7 +48,8 @@ class SalonView : public ScreenFrame {
   void event(eng::Node* sender, eng::ui::TouchEventType type);
 
   // What the tests look at.
-  int stepCode() const { return step_; }
+  int stepCode() const { return care_.step(); }
+  const CareSteps& care() const { return care_; }
   int chosenStyle() const { return style_; }
   eng::Sprite* character() const { return character_; }
   eng::Sprite* hair() const { return hair_; }
@@ -46,12 +58,14 @@ class SalonView : public ScreenFrame {
   eng::Sprite* dollop() const { return dollop_; }
   eng::Sprite* waterDrops() const { return drops_; }
   eng::Sprite* tool(int n) const { return tools_[n - 1]; }
-  eng::Sprite* toolHolder() const { return holder_; }
+  eng::Sprite* toolHolder() const { return care_.dragSprite(); }
   eng::Sprite* dryerAir() const { return dryerAir_; }
-  eng::Sprite* probe() const { return probe_; }
-  eng::Sprite* hitZone() const { return hitZone_; }
-  eng::Sprite* barBack() const { return barBack_; }
-  eng::ProgressTimer* bar() const { return bar_; }
+  eng::Sprite* probe() const { return care_.probe(); }
+  eng::Sprite* hitZone() const { return care_.hitArea(); }
+  eng::Node* barBack() const { return care_.barBack(); }
+  eng::ProgressTimer* bar() const { return care_.bar(); }
+  eng::ParticleNode* foamBubbles() const { return bubbles_; }
+  eng::ParticleNode* showerParticles() const { return showerPar_; }
   eng::Sprite* doneButton() const { return done_; }
   eng::Sprite* nextButton() const { return next_; }
   eng::Sprite* levelButton() const { return level_; }
@@ -64,13 +78,27 @@ class SalonView : public ScreenFrame {
   void buildCharacter();
   void buildStrip();
   void buildTools();
+  void defineSteps();
   void pickStyle(int style);
   void pressDone();
+  // The salon's own ends of the four steps.
+  void shampooOnHead();
+  void foamRubbedIn();
+  void hairRinsed();
+  void hairDried();
+  // A full bar leaves, empties and (unless it is the last step) comes back.
+  void cycleBar(bool comeBack);
+  eng::Vec2 onHead() const { return care_.placeOf(dollop_); }
   // The finale once the dryer has left.
   void celebrate();
 
-  int step_ = Nothing;
+  CareSteps care_{this, busy, [this](float dt) { SetTouch(dt); }};
   int style_ = 0;
+  // What is left of the dollop, the foam and the drops, as opacities; each counts down from
+  // 255 while its step is rubbed and survives a lifted finger.
+  float shampooLeft_ = 255;
+  float foamLeft_ = 255;
+  float waterLeft_ = 255;
 
   eng::Sprite* background_ = nullptr;
   eng::Sprite* character_ = nullptr;
@@ -83,15 +111,11 @@ class SalonView : public ScreenFrame {
   eng::ui::Button* stands_[kStyles] = {};
   eng::ui::Button* styles_[kStyles] = {};
   eng::Sprite* tools_[3] = {};
-  eng::Sprite* barBack_ = nullptr;
-  eng::ProgressTimer* bar_ = nullptr;
   eng::Sprite* level_ = nullptr;
   eng::Sprite* moreGames_ = nullptr;
   eng::Sprite* next_ = nullptr;
   eng::Sprite* done_ = nullptr;
-  eng::Sprite* probe_ = nullptr;
-  eng::Sprite* hitZone_ = nullptr;
   eng::ParticleNode* bubbles_ = nullptr;
-  eng::Sprite* holder_ = nullptr;
+  eng::ParticleNode* showerPar_ = nullptr;
   eng::Sprite* dryerAir_ = nullptr;
 };
