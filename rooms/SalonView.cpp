@@ -1,9 +1,7 @@
 #include "rooms/SalonView.h"
 
-#include "ads/Ad_Popup.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
-#include "core/director.h"
 #include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
@@ -155,19 +153,26 @@ void SalonView::defineSteps() {
   shampoo.gesture.onComplete = [this] { shampooOnHead(); };
   care_.define(Shampoo, std::move(shampoo));
 
+  // The three rubbing steps: each counted move on the head fills the bar a little and takes
+  // a little off what the step removes, until almost nothing is left.
+  auto rubOnHead = [&](Step step, Node* armed, float* left, const char* loop) {
+    CareStep s;
+    s.armed = {armed};
+    s.onArm = onTheHead;
+    s.gesture.kind = CareGesture::Kind::Rub;
+    s.gesture.flag = step;
+    s.gesture.barAmount = kBarPerMove;
+    s.gesture.level = left;
+    s.gesture.levelStep = -kOpacityPerMove;
+    s.gesture.levelLimit = kDoneOpacity;
+    s.gesture.loopSound = loop;
+    return s;
+  };
+
   // The finger itself: the zone on the head is what is armed.
-  CareStep foam;
-  foam.armed = {hitZone()};
+  CareStep foam = rubOnHead(Foam, hitZone(), &shampooLeft_, "CreamRubSnd1.mp3");
   foam.hint = CareHint::move(Vec2{292, 673}, Vec2{437, 673});
-  foam.onArm = onTheHead;
-  foam.gesture.kind = CareGesture::Kind::Rub;
-  foam.gesture.flag = Foam;
   foam.gesture.usesTool = false;
-  foam.gesture.barAmount = kBarPerMove;
-  foam.gesture.level = &shampooLeft_;
-  foam.gesture.levelStep = -kOpacityPerMove;
-  foam.gesture.levelLimit = kDoneOpacity;
-  foam.gesture.loopSound = "CreamRubSnd1.mp3";
   foam.gesture.rearmDelay = 0.3f;
   foam.gesture.onMove = [this](Vec2 p) { bubbles_->setPosition(p); };
   foam.gesture.onCount = [this] {
@@ -178,20 +183,11 @@ void SalonView::defineSteps() {
   foam.gesture.onRelease = [this] { bubbles_->setPosition(kParkedAt); };
   care_.define(Foam, std::move(foam));
 
-  CareStep rinse;
-  rinse.armed = {shower};
+  CareStep rinse = rubOnHead(Shower, shower, &foamLeft_, "Common_ShowerSnd.mp3");
   rinse.hint = CareHint::move(shower, dollop_);
-  rinse.onArm = onTheHead;
-  rinse.gesture.kind = CareGesture::Kind::Rub;
-  rinse.gesture.flag = Shower;
   rinse.gesture.dragTexture = "QRVN_031020_SV_UseT2.png";
   rinse.gesture.dragAnchor = {0.69f, 0.88f};
   rinse.gesture.probeOffset = kShowerHead;
-  rinse.gesture.barAmount = kBarPerMove;
-  rinse.gesture.level = &foamLeft_;
-  rinse.gesture.levelStep = -kOpacityPerMove;
-  rinse.gesture.levelLimit = kDoneOpacity;
-  rinse.gesture.loopSound = "Common_ShowerSnd.mp3";
   rinse.gesture.loopFromPick = true;
   rinse.gesture.onPick = [this](Vec2) {
     auto water = ParticleNode::create("QRVN_031020_SalonV_ShowerPar.plist");
@@ -211,19 +207,10 @@ void SalonView::defineSteps() {
   rinse.gesture.onRelease = [this] { showerPar_->stopSystem(); };
   care_.define(Shower, std::move(rinse));
 
-  CareStep dry;
-  dry.armed = {dryer};
+  CareStep dry = rubOnHead(Dryer, dryer, &waterLeft_, "QRVN_031020_DryerSFX.mp3");
   dry.hint = CareHint::move(dryer, dollop_);
-  dry.onArm = onTheHead;
-  dry.gesture.kind = CareGesture::Kind::Rub;
-  dry.gesture.flag = Dryer;
   dry.gesture.dragTexture = "QRVN_031020_SV_UseT3.png";
   dry.gesture.probeOffset = kDryerNozzle;
-  dry.gesture.barAmount = kBarPerMove;
-  dry.gesture.level = &waterLeft_;
-  dry.gesture.levelStep = -kOpacityPerMove;
-  dry.gesture.levelLimit = kDoneOpacity;
-  dry.gesture.loopSound = "QRVN_031020_DryerSFX.mp3";
   dry.gesture.onPick = [this](Vec2) { dryerAir_->setVisible(true); };
   dry.gesture.onCount = [this] { drops_->setOpacity(static_cast<int>(waterLeft_)); };
   dry.gesture.onComplete = [this] { hairDried(); };
@@ -338,13 +325,7 @@ bool SalonView::onTouchBegan(Touch* touch, Event*) {
     pressMoreGames(moreGames_);
   } else if (hitWith(level_, p, Opacity::Idle)) {
     audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->setOpacity(Opacity::Armed);
-    level_->runAction(pressAnimation());
-    level_->runAction(seq(delayTime(0.2f), callFunc([this] {
-                            Director::get().pushScene(Ad_Popup::createScene());
-                            level_->setOpacity(Opacity::Idle);
-                          })));
+    pressLevelThenPopup(level_);
   } else if (hitWith(next_, p, Opacity::Idle)) {
     LEVELNO = 1;
     pressLeavingButton(next_, &LoadingScreen::createScene, 0.5f);
