@@ -57,13 +57,9 @@ void RoomFrame::storeDesign(int category, int value) {
   auto& kv = store();
   kv.setInteger(table_.categories[category - 1].key, value);
   if (table_.mirror) table_.mirror[category] = value;
-  // A full disk or a read-only folder must not stop a child decorating: say it once.
-  static bool reported = false;
-  if (!kv.flush() && !reported) {
-    reported = true;
-    std::fprintf(stderr, "pellmore: the design choices could not be saved in %s\n",
-                 kv.path().c_str());
-  }
+  // A full disk or a read-only folder must not stop a child decorating: the store says so
+  // once and the design shows all the same.
+  kv.flush();
   applyDesign(category);
 }
 

@@ -233,12 +233,16 @@ bool KeyValueStore::flush() {
     sqlite3_finalize(st);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-      std::fprintf(stderr, "store: flush to %s failed (%s); the writes stay pending\n",
-                   path_.c_str(), sqlite3_errmsg(db_));
+      // Once per run of failures: a full disk would otherwise speak at every choice.
+      if (!flushFailing_)
+        std::fprintf(stderr, "store: flush to %s failed (%s); the writes stay pending\n",
+                     path_.c_str(), sqlite3_errmsg(db_));
+      flushFailing_ = true;
       if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
     }
   }
+  flushFailing_ = false;
   for (auto& [key, value] : pending_) committed_[key] = value;
   pending_.clear();
   return true;

@@ -36,7 +36,8 @@ class KeyValueStore {
   void setInteger(const std::string& key, int value);
   void setBool(const std::string& key, bool value);
   // Commits every pending write in one transaction. Returns false if the commit failed; the
-  // writes then stay pending (and readable) for the next flush.
+  // writes then stay pending (and readable) for the next flush. A failure is reported on
+  // stderr once, until a flush succeeds again.
   bool flush();
 
   bool isPersistent() const { return db_ != nullptr; }
@@ -49,6 +50,7 @@ class KeyValueStore {
   sqlite3* db_ = nullptr;
   std::string path_;
   std::string movedAside_;
+  bool flushFailing_ = false;
   std::map<std::string, long long> committed_;
   std::map<std::string, long long> pending_;
 };

@@ -1,8 +1,11 @@
+#include <algorithm>
+#include <filesystem>
 #include <set>
 
 #include "app/Globals.h"
 #include "room_fixture.h"
 #include "rooms/PlayArea.h"
+#include "support/temp_dir.h"
 #include "ui/skeleton_node.h"
 
 namespace {
@@ -216,6 +219,26 @@ TEST_F(PlayAreaTest, AStoredDesignWithoutAPictureShowsNothingAndKeepsTheValue) {
   EXPECT_EQ(eng::store().getInteger("ROOM_ITEM1"), 9);
   h.tap(onScreen(zoneCentre(5)));
   EXPECT_EQ(effects("Tap Button.mp3").size(), 1u);
+}
+
+TEST_F(PlayAreaTest, ASaveThatFailsIsReportedOnceAndTheDesignsStillShow) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(eng::store().open(dir.file("data")));
+  for (int i = 1; i <= 6; ++i) eng::store().setInteger(FormatName("ROOM_ITEM%d", i), 1);
+  std::filesystem::remove_all(dir.file("data"));  // the folder is gone: nothing can be saved
+  enter(true);
+  testing::internal::CaptureStderr();
+  for (int category : {PlayArea::Sofa, PlayArea::Table}) {
+    tapLayer(room()->object(category)->getPosition());
+    h.advance(0.6);
+    h.tap(room()->purchaseButton(2));
+    h.advance(0.3);
+  }
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(pictureOf(room()->object(PlayArea::Sofa)), "QRVN_031020_RV_Sofa3.png");
+  EXPECT_EQ(pictureOf(room()->object(PlayArea::Table)), "QRVN_031020_RV_Table3.png");
+  EXPECT_EQ(eng::store().getInteger("ROOM_ITEM3"), 3);
 }
 
 TEST_F(PlayAreaTest, TheBackKeyPushesTheExitPopupInEitherMode) {

@@ -178,6 +178,22 @@ TEST(KeyValueStore, FailedFlushKeepsTheWritesPending) {
   EXPECT_EQ(s.getInteger("SLampNO"), 2);
 }
 
+TEST(KeyValueStore, ARunOfFailedFlushesIsReportedOnce) {
+  TempDir dir;
+  std::string sub = dir.str() + "/data";
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(sub));
+  fs::remove_all(sub);
+  testing::internal::CaptureStderr();
+  for (int i = 0; i < 3; ++i) {
+    s.setInteger("SWallNo", i);
+    EXPECT_FALSE(s.flush());
+  }
+  std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_EQ(s.getInteger("SWallNo"), 2);
+}
+
 TEST(KeyValueStore, KeysThatLookLikeSqlAreStoredVerbatim) {
   TempDir dir;
   const std::vector<std::string> keys = {"x'); DROP TABLE kv;--",
