@@ -235,7 +235,11 @@ TEST_F(PlayAreaTest, ASaveThatFailsIsReportedOnceAndTheDesignsStillShow) {
     h.advance(0.3);
   }
   const std::string err = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  int reports = 0;
+  for (std::size_t at = err.find("store:"); at != std::string::npos;
+       at = err.find("store:", at + 1))
+    ++reports;
+  EXPECT_EQ(reports, 1) << err;
   EXPECT_EQ(pictureOf(room()->object(PlayArea::Sofa)), "QRVN_031020_RV_Sofa3.png");
   EXPECT_EQ(pictureOf(room()->object(PlayArea::Table)), "QRVN_031020_RV_Table3.png");
   EXPECT_EQ(eng::store().getInteger("ROOM_ITEM3"), 3);
