@@ -5,7 +5,10 @@
 
 namespace eng::platform {
 
-// Prints {"slots": [...], "animations": [...]} for a skeleton .json; 1 with one line on failure.
+// Prints what a skeleton .json holds as JSON: version, bones, slots, skins with their
+// attachments, animations, the atlas's pages and regions with whether each is present, and
+// for a skeleton the game loads ("game") the slots and animations it drives that are missing.
+// 1 with one line on failure.
 int describeSkeletonCommand(const std::string& jsonFile);
 
 struct AssetProblem {
@@ -17,5 +20,16 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
                                       int* checked = nullptr);
 // Uses DIR/manifest.json when there is one, else the manifest shipped with the game.
 int checkAssetsCommand(const std::string& dir);
+// That manifest's path ("" when there is none).
+std::string manifestFor(const std::string& dir);
+// The files a manifest lists, relative to the asset folder (skeletons as their .json and .atlas).
+std::vector<std::string> manifestFiles(const std::string& manifestPath);
+// Files under `dir` that neither the manifest nor its atlases and particle files name.
+std::vector<std::string> unusedFiles(const std::string& dir, const std::string& manifestPath);
+// The name among `names` that `file` is most likely a misspelling of ("" when none is near).
+std::string closestName(const std::string& file, const std::vector<std::string>& names);
+// Why `dir` cannot be the game's asset folder ("" when it can): missing, not a folder, or
+// holding none of the manifest's files.
+std::string assetFolderProblem(const std::string& dir);
 
 }  // namespace eng::platform

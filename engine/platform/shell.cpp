@@ -720,6 +720,11 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   }
 
   const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
+  if (!o.assets.empty())
+    if (const std::string why = assetFolderProblem(o.assets); !why.empty()) {
+      std::fprintf(stderr, "pellmore: %s\n", why.c_str());
+      return 2;
+    }
   const std::string assets = o.assets.empty() ? defaultAssetRoot("pack") : o.assets;
   textureCache().setAssetRoot(assets);
 

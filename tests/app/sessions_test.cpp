@@ -378,6 +378,10 @@ TEST(Sessions, AShotFolderThatCannotBeWrittenFailsAtTheFirstShot) {
 TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
   const fs::path base = tempDir("cmdline");
   fs::create_directories(base / "folder");
+  std::ofstream(base / "quick.txt") << "wait 0.5\nquit\n";
+  std::ofstream(base / "afile") << "x";
+  const std::string session = "--headless --data-dir " + (base / "data").string() + " --script " +
+                              (base / "quick.txt").string() + " --assets ";
   struct Case {
     std::string args;
     std::string says;
@@ -387,6 +391,11 @@ TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
       {"--headless --window", "--headless and --window"},
       {"--seed 4294967296", "bad seed"},
       {"--data-dir", "--data-dir needs a folder"},
+      {session + (base / "nowhere").string(),
+       "the asset folder " + (base / "nowhere").string() + " does not exist"},
+      {session + (base / "afile").string(), (base / "afile").string() + " is not a folder"},
+      {session + (base / "folder").string(),
+       "the asset folder " + (base / "folder").string() + " holds none of the game's"},
   };
   for (const auto& c : cases) {
     const Session r = runCommand(c.args, base);
@@ -457,5 +466,101 @@ TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
     EXPECT_NE(first, std::string::npos) << line << "\n" << r.output;
     EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << "warned twice: " << line;
   }
+  fs::remove_all(base);
+}
+
+namespace {
+// A small export under a name the game loads: one bone, one slot with one region, one animation.
+void writeSmallSkeleton(const fs::path& dir, const std::string& name) {
+  std::ofstream(dir / (name + ".json"), std::ios::trunc) << R"({
+    "skeleton": {"spine": "3.8.99"},
+    "bones": [{"name": "root"}, {"name": "hip", "parent": "root"}],
+    "slots": [{"name": "body_torso", "bone": "hip", "attachment": "torso"}],
+    "skins": [{"name": "default", "attachments": {"body_torso": {
+      "torso": {"width": 10, "height": 10}, "torso_gone": {"width": 4, "height": 4}}}}],
+    "animations": {"Idle_eb_normal": {}}
+  })";
+  std::ofstream(dir / (name + ".atlas"), std::ios::trunc)
+      << "\n"
+      << name << ".png\nsize: 16,16\nformat: RGBA8888\nfilter: Linear,Linear\n"
+      << "repeat: none\ntorso\n  rotate: false\n  xy: 0, 0\n  size: 10, 10\n"
+      << "  orig: 10, 10\n  offset: 0, 0\n  index: -1\n";
+}
+}  // namespace
+
+TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("delivery");
+  const fs::path d = base / "delivery";
+  fs::copy(kPack, d, fs::copy_options::recursive);
+  fs::rename(d / "UI_Home.png", d / "UI_Hom.png");
+  std::ofstream(d / "Sketch of the cat.png") << "x";
+  writeSmallSkeleton(d, "QRVN_031020_boy_yoga");
+  const Session r = runCommand("--check-assets " + d.string(), base);
+  EXPECT_EQ(r.code, 1);
+  EXPECT_NE(r.output.find("UI_Home.png: missing\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("UI_Hom.png is not used; did you mean UI_Home.png?"), std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("Sketch of the cat.png is not used\n"), std::string::npos) << r.output;
+  // Every slot and animation the yoga room drives that the export lacks, on one line.
+  const std::string yoga = "QRVN_031020_boy_yoga.json: ";
+  const auto at = r.output.find(yoga);
+  ASSERT_NE(at, std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find(yoga, at + 1), std::string::npos) << "one line a file: " << r.output;
+  const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
+  EXPECT_NE(line.find("has no slot \"Hair_1\""), std::string::npos) << line;
+  EXPECT_NE(line.find("(the yoga screen shows or hides it)"), std::string::npos) << line;
+  EXPECT_NE(line.find("has no animation \"Idle_eb_happy\""), std::string::npos) << line;
+  EXPECT_EQ(line.find("Idle_eb_normal"), std::string::npos) << "it has that one: " << line;
+  EXPECT_NE(r.output.find("assets checked, 2 problems, 2 files not used\n"), std::string::npos)
+      << r.output;
+
+  // One problem is singular.
+  fs::copy_file(kPack / "QRVN_031020_boy_yoga.json", d / "QRVN_031020_boy_yoga.json",
+                fs::copy_options::overwrite_existing);
+  fs::copy_file(kPack / "QRVN_031020_boy_yoga.atlas", d / "QRVN_031020_boy_yoga.atlas",
+                fs::copy_options::overwrite_existing);
+  const Session one = runCommand("--check-assets " + d.string(), base);
+  EXPECT_NE(one.output.find("assets checked, 1 problem, 2 files not used\n"), std::string::npos)
+      << one.output;
+
+  // A folder that is not there is one line, not one a missing asset.
+  const Session none = runCommand("--check-assets " + (base / "nowhere").string(), base);
+  EXPECT_EQ(none.code, 2);
+  EXPECT_EQ(std::count(none.output.begin(), none.output.end(), '\n'), 1) << none.output;
+  EXPECT_NE(none.output.find("does not exist"), std::string::npos) << none.output;
+  fs::remove_all(base);
+}
+
+TEST(AssetChecks, DescribeSkeletonTellsWhatTheExportHoldsAndWhatTheGameMisses) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("describe-game");
+  writeSmallSkeleton(base, "QRVN_031020_boy_yoga");
+  const Session r = runCommand(
+      "--describe-skeleton " + (base / "QRVN_031020_boy_yoga.json").string() + " 2>/dev/null",
+      base);
+  ASSERT_EQ(r.code, 0) << r.output;
+  const auto j = nlohmann::json::parse(r.output);
+  EXPECT_EQ(j["version"], "3.8.99");
+  EXPECT_EQ(j["bones"], (nlohmann::json{"root", "hip"}));
+  EXPECT_EQ(j["slots"], (nlohmann::json{"body_torso"}));
+  ASSERT_EQ(j["skins"].size(), 1u);
+  EXPECT_EQ(j["skins"][0]["name"], "default");
+  EXPECT_EQ(j["skins"][0]["attachments"]["body_torso"], (nlohmann::json{"torso", "torso_gone"}));
+  EXPECT_EQ(j["atlas"]["present"], true);
+  ASSERT_EQ(j["atlas"]["pages"].size(), 1u);
+  EXPECT_EQ(j["atlas"]["pages"][0]["file"], "QRVN_031020_boy_yoga.png");
+  EXPECT_EQ(j["atlas"]["pages"][0]["present"], false) << "the page picture was not delivered";
+  EXPECT_EQ(j["atlas"]["regions"], (nlohmann::json{{{"name", "torso"}, {"present", true}},
+                                                   {{"name", "torso_gone"}, {"present", false}}}));
+  // The game's manifest knows this name: what the yoga room drives and this export lacks.
+  ASSERT_TRUE(j.contains("game")) << r.output;
+  EXPECT_EQ(j["game"]["needed_by"], "the yoga screen");
+  const auto& slots = j["game"]["missing_slots"];
+  EXPECT_NE(std::find(slots.begin(), slots.end(), "Hair_1"), slots.end());
+  EXPECT_EQ(std::find(slots.begin(), slots.end(), "body_torso"), slots.end());
+  const auto& anims = j["game"]["missing_animations"];
+  EXPECT_NE(std::find(anims.begin(), anims.end(), "Idle_eb_happy"), anims.end());
+  EXPECT_EQ(std::find(anims.begin(), anims.end(), "Idle_eb_normal"), anims.end());
   fs::remove_all(base);
 }
