@@ -33,8 +33,8 @@ bool MedicalView::init() {
   for (int n = 1; n <= kTools; ++n) toolState[n] = kNotOffered;
   temperature = 0;
 
-  target_ = Gen.GetSprite(this, 2.f, "CloseNormal.png", {320, 568}, -200);
-  probe_ = Gen.GetSprite(this, 1.f, "CloseNormal.png", GeneratorClass2::kParked, -200);
+  care_.addHitArea(2.f, -200)->setPosition(320, 568);
+  care_.addProbe(1.f, -200);
   level_ = addTopBarButton(TopBar::Level);
   moreGames_ = addTopBarButton(TopBar::MoreGames);
   next_ = addTopBarButton(TopBar::Next);
@@ -56,15 +56,35 @@ bool MedicalView::init() {
       Gen.createLabel(usePictures_[0], "0", "fonts/arial.ttf", {74, 48}, 25, Color3B{0, 0, 0}, 0);
   heartPanel_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MedUtool21.png", {-180, 820});
 
-  room_->runAction(seq(delayTime(1.f), callFunc([this] { offerTool(kThermometer); })));
+  for (int n = 1; n <= kTools; ++n) defineTool(n);
+  care_.setStep(kThermometer);
+  care_.requestSetTouch(1.f);
   return true;
 }
 
-void MedicalView::offerTool(int n) {
-  target_->setPosition(targetPoint(n));
-  Gen.SetMoveInstruction(this, trayPictures_[n - 1]->getPosition(), targetPoint(n), 0.f);
-  toolState[n] = kOnTray;
+void MedicalView::defineTool(int n) {
+  CareStep s;
+  s.armed = {trayPictures_[n - 1]};
+  s.hitArea = targetPoint(n);
+  s.hint = CareHint::move(trayPictures_[n - 1], targetPoint(n));
+  s.onArm = [this, n] { toolState[n] = kOnTray; };
+  CareGesture& g = s.gesture;
+  g.kind = CareGesture::Kind::Carry;
+  g.flag = n;
+  g.dragNode = usePictures_[n - 1];
+  g.carryWithProbe = true;
+  if (n == kHeartCheck) g.probeOffset = kHeartProbeOffset;
+  g.rearmDelay = 0.51f;
+  g.onPick = [this, n](Vec2) { toolState[n] = kDragged; };
+  g.onRelease = [this, n] { toolState[n] = kFlyingBack; };
+  g.onComplete = [this, n] {
+    toolState[n] = kInUse;
+    useTool(n);
+  };
+  care_.define(n, std::move(s));
 }
+
+void MedicalView::SetTouch(float) { care_.arm(); }
 
 bool MedicalView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
@@ -79,48 +99,17 @@ bool MedicalView::onTouchBegan(Touch* touch, Event*) {
     audio().stopAllEffects();
     leaveThroughLoading(1, 0.5f);
   } else {
-    for (int n = 1; n <= kTools; ++n) {
-      if (toolState[n] != kOnTray) continue;
-      if (!hit(trayPictures_[n - 1], p)) break;
-      playEffect("Tap Button.mp3");
-      toolState[n] = kDragged;
-      Gen.ClearInstruction(this);
-      trayPictures_[n - 1]->setVisible(false);
-      usePictures_[n - 1]->setPosition(p);
-      break;
-    }
+    care_.touchDown(p);
   }
   return true;
 }
 
-void MedicalView::onTouchMoved(Touch* touch, Event*) {
-  const Vec2 p = touchPoint(touch);
-  for (int n = 1; n <= kTools; ++n) {
-    if (toolState[n] != kDragged) continue;
-    usePictures_[n - 1]->setPosition(p);
-    probe_->setPosition(n == kHeartCheck ? p + kHeartProbeOffset : p);
-    if (probe_->getBoundingBox().intersectsRect(target_->getBoundingBox())) {
-      toolState[n] = kInUse;
-      useTool(n);
-    }
-    return;
-  }
-}
+void MedicalView::onTouchMoved(Touch* touch, Event*) { care_.touchMove(touchPoint(touch)); }
 
-void MedicalView::onTouchEnded(Touch*, Event*) {
-  for (int n = 1; n <= kTools; ++n) {
-    if (toolState[n] != kDragged) continue;
-    toolState[n] = kFlyingBack;
-    returnUsePicture(n, [this, n] { trayPictures_[n - 1]->setVisible(true); });
-    runAction(seq(delayTime(0.51f), callFunc([this, n] { offerTool(n); })));
-    return;
-  }
-}
+void MedicalView::onTouchEnded(Touch* touch, Event*) { care_.touchUp(touchPoint(touch)); }
 
 void MedicalView::returnUsePicture(int n, std::function<void()> then) {
-  Sprite* use = usePictures_[n - 1];
-  use->runAction(seq(moveTo(0.5f, trayPictures_[n - 1]->getPosition()),
-                     place(GeneratorClass2::kParked), callFunc(std::move(then))));
+  care_.returnTool(trayPictures_[n - 1], std::move(then), usePictures_[n - 1]);
 }
 
 void MedicalView::useTool(int n) {
@@ -153,12 +142,12 @@ void MedicalView::useThermometer() {
   };
   use->runAction(seq(moveTo(0.5f, {275, 660}), callFunc([this, count] {
                        character_->setAnimation(1, "Me_tempareture", true);
-                       loopSoundId = audio().playEffect("QRVN_031020_Med_ThermometerSfx.mp3", true);
+                       care_.startLoop("QRVN_031020_Med_ThermometerSfx.mp3");
                        schedule([count](float) { count(); }, "temperature", 0.05f);
                      }),
                      delayTime(4.f), callFunc([this] {
                        character_->setAnimation(1, "Idle_eb_sad", true);
-                       audio().stopEffect(loopSoundId);
+                       care_.stopLoop();
                        returnUsePicture(kThermometer, [this] { changeTools(kThermometer); });
                      })));
 }
@@ -187,10 +176,11 @@ void MedicalView::useTablet() {
   playEffect("QRVN_031020_Med_TabletEatSFX.mp3");
   use->runAction(
       seq(together(jumpTo(0.5f, {410, 640}, 100.f, 1), scaleTo(0.5f, 0.f)), callFunc([this] {
+            // The tablet's own tray picture stays hidden: the drink comes up alone.
             trayPictures_[kDrink - 1]->runAction(seq(delayTime(0.5f), musicEffect("entry_sfx.mp3"),
                                                      easeBackOut(moveBy(0.5f, {0, kTrayRise}))));
-          }),
-          delayTime(1.1f), callFunc([this] { offerTool(kDrink); })));
+            care_.next(kDrink, 1.1f);
+          })));
 }
 
 void MedicalView::useDrink() {
@@ -198,12 +188,12 @@ void MedicalView::useDrink() {
   use->runAction(
       seq(moveTo(0.5f, {406, 555}), callFunc([this] {
             character_->setAnimation(1, "Me_water", true);
-            loopSoundId = audio().playEffect("QRVN_031020_DrinkSFX.mp3", true);
+            care_.startLoop("QRVN_031020_DrinkSFX.mp3");
           }),
           animateFrames({"QRVN_031020_MedUtool42.png", "QRVN_031020_MedUtool43.png"}, 0.5f),
           callFunc([this] {
             character_->setAnimation(1, "Me_Idle_eb", true);
-            audio().stopEffect(loopSoundId);
+            care_.stopLoop();
             returnUsePicture(kDrink, [this] { complete(); });
           })));
 }
@@ -214,7 +204,7 @@ void MedicalView::changeTools(int from) {
   done->runAction(seq(musicEffect("exit_sfx.mp3"), easeBackIn(moveBy(0.5f, {0, -kTrayRise}))));
   trayPictures_[from]->runAction(seq(delayTime(0.5f), musicEffect("entry_sfx.mp3"),
                                      easeBackOut(moveBy(0.5f, {0, kTrayRise}))));
-  runAction(seq(delayTime(1.1f), callFunc([this, from] { offerTool(from + 1); })));
+  care_.next(from + 1, 1.1f);
 }
 
 void MedicalView::complete() {

@@ -2,6 +2,7 @@
 // The doctor: after a stomach ache the character sits in the doctor's chair and four tools
 // come up on a tray one after another (thermometer, heart check, tablet, medicine drink).
 // Each is dragged to the character; after the last the Next button leads back to the hub.
+#include "toolkit/CareSteps.h"
 #include "toolkit/ScreenFrame.h"
 
 namespace eng {
@@ -28,6 +29,8 @@ class MedicalView : public ScreenFrame {
   void onTouchMoved(eng::Touch* touch, eng::Event* event) override;
   void onTouchEnded(eng::Touch* touch, eng::Event* event) override;
   void onKeyReleased(int keyCode, eng::Event* event) override;
+  // Offers the tool of the current step.
+  void SetTouch(float dt) override;
 
   // Where tool n must be brought.
   static eng::Vec2 targetPoint(int n);
@@ -36,12 +39,13 @@ class MedicalView : public ScreenFrame {
   bool& touchLocked = busy;
   int toolState[kTools + 1] = {};  // 1 to 4
   int temperature = 0;
-  unsigned loopSoundId = 0;
+  // The looping thermometer or drinking sound (the machinery's one loop).
+  unsigned loopSoundId() const { return care_.loopSoundId(); }
 
   eng::Sprite* trayPicture(int n) const { return trayPictures_[n - 1]; }
   eng::Sprite* usePicture(int n) const { return usePictures_[n - 1]; }
-  eng::Sprite* targetZone() const { return target_; }
-  eng::Sprite* probe() const { return probe_; }
+  eng::Sprite* targetZone() const { return care_.hitArea(); }
+  eng::Sprite* probe() const { return care_.probe(); }
   eng::Sprite* heartPanel() const { return heartPanel_; }
   eng::Sprite* tray() const { return tray_; }
   eng::Sprite* nextButton() const { return next_; }
@@ -49,7 +53,7 @@ class MedicalView : public ScreenFrame {
   eng::SkeletonNode* character() const { return character_; }
 
  private:
-  void offerTool(int n);
+  void defineTool(int n);
   void useTool(int n);
   void useThermometer();
   void useHeartCheck();
@@ -62,8 +66,10 @@ class MedicalView : public ScreenFrame {
   // The tray's entry and exit sounds follow the music switch.
   static eng::ActionPtr musicEffect(const char* file);
 
-  eng::Sprite* target_ = nullptr;
-  eng::Sprite* probe_ = nullptr;
+  // The machinery's own lock: set from a pick until the next tool is offered. The screen's
+  // lock is only for its buttons.
+  bool careLock_ = true;
+  CareSteps care_{this, careLock_, [this](float dt) { SetTouch(dt); }};
   eng::Sprite* level_ = nullptr;
   eng::Sprite* moreGames_ = nullptr;
   eng::Sprite* next_ = nullptr;
