@@ -1,8 +1,11 @@
 // The salon's first part: the strip of hair stands, the five styles, Done, and the frame's
 // buttons and back key.
+#include <filesystem>
+#include <map>
 #include <string>
 
 #include "salon_fixture.h"
+#include "support/temp_dir.h"
 #include "ui/progress.h"
 
 namespace {
@@ -199,6 +202,37 @@ TEST_F(SalonTest, MoreGamesOpensTheStorePageOnceWhilePressed) {
   h.advance(1.3);
   h.tap(salon->moreGamesButton());
   EXPECT_EQ(javaCalls("moreApps").size(), 2u);
+}
+
+TEST_F(SalonTest, WithoutItsPicturesTheSceneStillRunsAndTheTopBarAndBackKeyWork) {
+  // A copy of the pack without any of the salon's own pictures.
+  testsupport::TempDir dir;
+  for (const auto& f : std::filesystem::directory_iterator(PELLMORE_TEST_PACK)) {
+    const std::string name = f.path().filename().string();
+    if (name.find("_SV_") == std::string::npos)
+      std::filesystem::create_symlink(f.path(), dir.path() / name);
+  }
+  eng::textureCache().clear();
+  eng::textureCache().setAssetRoot(dir.path().string());
+  startSettled(2);
+  EXPECT_EQ(salon->character()->getContentSize().width, 0.f);
+  h.tap(salon->styleButton(1));  // nothing to touch: nothing happens
+  EXPECT_EQ(salon->chosenStyle(), 0);
+  std::map<std::string, int> missing;
+  for (const auto& e : events("asset-missing")) ++missing[e["file"].get<std::string>()];
+  EXPECT_EQ(missing.count("QRVN_031020_SV_Char2.png"), 1u);
+  EXPECT_EQ(missing.count("QRVN_031020_SV_HairStand.png"), 1u);
+  for (const auto& [file, times] : missing) EXPECT_EQ(times, 1) << file << " traced once";
+
+  h.tap(salon->levelButton());
+  h.advance(0.3);
+  EXPECT_EQ(h.screenName(), "Ad_Popup");
+  h.back();
+  h.advance(0.1);
+  EXPECT_EQ(h.screenName(), "SalonView");
+  h.back();
+  h.advance(0.1);
+  EXPECT_EQ(h.screenName(), "Ad_Popup");
 }
 
 }  // namespace
