@@ -5,7 +5,9 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <set>
 #include <tuple>
+#include <utility>
 
 #include "core/asset_report.h"
 #include "core/trace.h"
@@ -125,8 +127,19 @@ void SkeletonNode::traceSlot(int index, float alpha) const {
                        {"alpha", std::round(std::clamp(alpha, 0.f, 1.f) * 1000) / 1000}});
 }
 
+void SkeletonNode::reportUnknownAnimation(const std::string& name) const {
+  if (!data_ || data_->findAnimation(name)) return;
+  // Once per file and name: a delivery without one of the game's animations shows up once.
+  static std::mutex mutex;
+  static std::set<std::pair<std::string, std::string>> reported;
+  std::lock_guard lock(mutex);
+  if (reported.emplace(baseName(file_), name).second)
+    trace::emit("anim-missing", {{"skeleton", baseName(file_)}, {"animation", name}});
+}
+
 void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
   traceAnimation("set", track, name, loop, 0.f);
+  reportUnknownAnimation(name);
   if (!state_) return;
   state_->setAnimation(track, name, loop);
   state_->apply(*skeleton_);
@@ -134,6 +147,7 @@ void SkeletonNode::setAnimation(int track, const std::string& name, bool loop) {
 
 void SkeletonNode::addAnimation(int track, const std::string& name, bool loop, float delay) {
   traceAnimation("add", track, name, loop, delay);
+  reportUnknownAnimation(name);
   if (state_) state_->addAnimation(track, name, loop, delay);
 }
 

@@ -50,6 +50,7 @@ class SkeletonNode : public Node {
   void traceAnimation(const char* op, int track, const std::string& name, bool loop,
                       float delay) const;
   void traceSlot(int index, float alpha) const;
+  void reportUnknownAnimation(const std::string& name) const;
 
   std::string file_;
   std::shared_ptr<spine::SkeletonData> data_;

@@ -39,6 +39,7 @@ void expectTwoVisitsEndingAtTheHub(const Session& r, const std::string& activity
   EXPECT_EQ(visits, 2);
   EXPECT_TRUE(ofKind(r, "asset-missing").empty());
   EXPECT_TRUE(ofKind(r, "slot-missing").empty());
+  EXPECT_TRUE(ofKind(r, "anim-missing").empty());
 }
 }  // namespace
 

@@ -211,3 +211,23 @@ TEST_F(SlotsTest, ANameTheSkeletonLacksIsTracedOncePerSkeletonAndName) {
   EXPECT_EQ(missing[1]["slot"], "Pant_once_2");
   EXPECT_EQ(alphas(sk), (std::vector<float>{1, 1, 1, 1}));
 }
+
+TEST_F(SlotsTest, AnAnimationTheSkeletonLacksIsTracedOncePerSkeletonAndName) {
+  std::vector<nlohmann::json> missing;
+  eng::trace::setObserver(
+      [](const nlohmann::json& ev, void* out) {
+        if (ev.value("kind", "") == "anim-missing")
+          static_cast<std::vector<nlohmann::json>*>(out)->push_back(ev);
+      },
+      &missing);
+  sk->setAnimation(1, "Pose_once_1", false);
+  sk->addAnimation(1, "Pose_once_1", true, 0.f);
+  sk->addAnimation(1, "Look_dwon", true, 0.f);  // present: not reported
+  sk->setAnimation(1, "Pose_once_2", true);
+  h.advance(0.2);  // nothing to play, nothing breaks
+  eng::trace::setObserver(nullptr, nullptr);
+  ASSERT_EQ(missing.size(), 2u);
+  EXPECT_EQ(missing[0]["skeleton"], "tk_dress");
+  EXPECT_EQ(missing[0]["animation"], "Pose_once_1");
+  EXPECT_EQ(missing[1]["animation"], "Pose_once_2");
+}
