@@ -50,6 +50,8 @@ std::string usage() {
          "  --script FILE           play a scripted session (commands below)\n"
          "  --trace FILE.jsonl      write the session trace (JSON lines)\n"
          "  --shots DIR             where 'shot NAME' writes NAME.png\n"
+         "  --scene-shots           also write scene-NN-CLASS.png of every screen the session\n"
+         "                          reaches, half a second after it has come in\n"
          "  --seed N                seed of the shared random engine, 0 to 4294967295\n"
          "                          (default 1 in sessions)\n"
          "  --data-dir DIR          where the saved game lives\n"
@@ -108,6 +110,8 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
       o.windowRequired = true;
     } else if (a == "--java") {
       o.java = true;
+    } else if (a == "--scene-shots") {
+      o.sceneShots = true;
     } else if (a == "--script") {
       if (!value(o.script)) return fail("--script needs a file");
     } else if (a == "--trace") {
@@ -236,6 +240,11 @@ class Session {
   // The points of a -layer command in screen space; false when no screen layer holds them.
   bool toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const;
   bool shot(const ScriptCommand& c);
+  // Writes NAME.png into the shots folder and traces it; `where` prefixes the error message.
+  bool writeShot(const std::string& name, const std::string& where);
+  // --scene-shots: the screen that came in last, shot once it has settled.
+  void onSceneChange(const std::string& op, Scene* scene, float fade);
+  bool takeSceneShot();
   void onOverlay(const std::string& kind);
   void applyCover(AdOverlays::Cover c);
   // Minimised, hidden, sent away by a script or covered by an ad: the app is in the
@@ -257,6 +266,13 @@ class Session {
   AdOverlays overlays_;
   bool windowHidden_ = false, scriptHidden_ = false, covered_ = false, background_ = false;
   std::vector<std::string> shotsWritten_;
+  struct SceneShot {
+    std::string name;
+    double at = 0;
+  };
+  std::optional<SceneShot> sceneShot_;
+  int sceneShots_ = 0;
+  bool shotFailed_ = false;
   // Stats for the closing trace line.
   Clock::time_point started_ = Clock::now();
   double firstFrameMs_ = -1, slowestFrameMs_ = 0;
@@ -454,10 +470,31 @@ void Session::frame(double dt) {
   if (firstFrameMs_ < 0) firstFrameMs_ = ms;
   slowestFrameMs_ = std::max(slowestFrameMs_, ms);
   ++frames_;
+  if (sceneShot_ && simTime() >= sceneShot_->at - 1e-6 && !Director::get().inTransition())
+    if (!takeSceneShot()) quit_ = true;
   if (Director::get().hasEnded()) quit_ = true;
 }
 
-bool Session::shot(const ScriptCommand& c) {
+bool Session::shot(const ScriptCommand& c) { return writeShot(c.text, where(c)); }
+
+void Session::onSceneChange(const std::string& op, Scene* scene, float fade) {
+  if (!o_.sceneShots || op == "end" || !scene) return;
+  // Shot half a second after its fade, when its entry has mostly played; a screen left before
+  // then is not shot (scripts wait longer than that on every screen they look at).
+  char name[160];
+  std::snprintf(name, sizeof name, "scene-%02d-%s", ++sceneShots_, scene->screenName().c_str());
+  sceneShot_ = SceneShot{name, simTime() + fade + 0.5};
+}
+
+bool Session::takeSceneShot() {
+  const SceneShot s = *sceneShot_;
+  sceneShot_.reset();
+  if (shotFailed_) return false;
+  shotFailed_ = !writeShot(s.name, scriptFile_ + ": ");
+  return !shotFailed_;
+}
+
+bool Session::writeShot(const std::string& name, const std::string& where) {
   fs::path dir = o_.shots.empty() ? fs::path(".") : fs::path(o_.shots);
   std::error_code ec;
   fs::create_directories(dir, ec);
@@ -470,14 +507,16 @@ bool Session::shot(const ScriptCommand& c) {
   RenderContext ctx(r);
   Director::get().drawScene(ctx);
   drawOverlay(r);
-  const fs::path file = dir / (c.text + ".png");
+  const fs::path file = dir / (name + ".png");
   if (!sw.savePng(file.string())) {
     // A tester would rather know at once than find a gallery with holes.
-    std::fprintf(stderr, "%scannot write the screenshot %s\n", where(c).c_str(),
+    std::fprintf(stderr, "%scannot write the screenshot %s\n", where.c_str(),
                  file.string().c_str());
     return false;
   }
   shotsWritten_.push_back(file.string());
+  Scene* running = Director::get().getRunningScene();
+  trace::emit("shot", {{"name", name}, {"scene", running ? running->screenName() : ""}});
   return true;
 }
 
@@ -606,17 +645,22 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
   }
   app->initGLContextAttrs();
   if (windowed()) setOpenGLView(GLView::create("Pellmore"));
+  Director::get().onSceneChange = [this](const std::string& op, Scene* s, float fade) {
+    onSceneChange(op, s, fade);
+  };
   if (!app->applicationDidFinishLaunching()) return 1;
 
   int rc = 0;
   if (scripted) {
     for (const auto& c : script) {
       if (quit_) break;
-      if (!execute(c)) {
+      if (!execute(c) || shotFailed_) {
         rc = 1;
         break;
       }
     }
+    // The last screen, if the session ended before its shot was due.
+    if (rc == 0 && sceneShot_ && !takeSceneShot()) rc = 1;
   } else {
     auto last = Clock::now();
     while (!quit_) {

@@ -21,6 +21,7 @@ struct ShellOptions {
   int frameWidth = 768, frameHeight = 1024;
   bool frameSizeGiven = false;
   bool java = false;
+  bool sceneShots = false;  // --scene-shots: a screenshot of every screen the session reaches
   std::string checkAssets;
   std::string describeSkeleton;
 };

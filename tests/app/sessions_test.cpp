@@ -564,3 +564,47 @@ TEST(AssetChecks, DescribeSkeletonTellsWhatTheExportHoldsAndWhatTheGameMisses) {
   EXPECT_EQ(std::find(anims.begin(), anims.end(), "Idle_eb_normal"), anims.end());
   fs::remove_all(base);
 }
+
+TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("gallery");
+  const fs::path scripts = base / "scripts", tmp = base / "tmp", out = base / "out";
+  fs::create_directories(scripts);
+  fs::create_directories(tmp);
+  std::ofstream(scripts / "demo.txt") << "wait 7\nshot title\nquit\n";
+  std::ofstream(scripts / "a.txt") << "wait 1\nquit\n";
+  std::ofstream(scripts / "a-again.txt") << "wait 1\nquit\n";
+  std::ofstream(scripts / "window-smoke.txt") << "wait 1\nquit\n";
+  std::ofstream(scripts / "broken.txt") << "wait 1\ntap-layer 1 1\n";  // no layer while loading
+  const std::string cmd = "TMPDIR=" + tmp.string() + " " + PELLMORE_SOURCE_DIR +
+                          "/tools/make-gallery --bin " + PELLMORE_BIN + " --assets " +
+                          kPack.string() + " --scripts " + scripts.string() + " --out " +
+                          out.string() + " >" + (base / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream o(base / "out.txt");
+  const std::string output((std::istreambuf_iterator<char>(o)), {});
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << "one session failed\n" << output;
+  EXPECT_NE(output.find("broken.txt failed"), std::string::npos) << output;
+  std::ifstream in(out / "index.html");
+  const std::string html((std::istreambuf_iterator<char>(in)), {});
+  // demo first, then by name with a-again right after a; never the window smoke test.
+  const auto demo = html.find("<h2>demo</h2>"), a = html.find("<h2>a</h2>"),
+             again = html.find("<h2>a-again</h2>"), broken = html.find("<h2>broken</h2>");
+  ASSERT_NE(demo, std::string::npos) << html;
+  EXPECT_LT(demo, a);
+  EXPECT_LT(a, again);
+  EXPECT_LT(again, broken);
+  EXPECT_EQ(html.find("window-smoke"), std::string::npos);
+  EXPECT_NE(html.find("<figcaption>MainScreen: title, at 7.0 s</figcaption>"), std::string::npos)
+      << html;
+  EXPECT_NE(html.find("<figcaption>LoadingScreen: as it came in, at 0.5 s</figcaption>"),
+            std::string::npos)
+      << html;
+  EXPECT_TRUE(fs::exists(out / "demo" / "title.png"));
+  // a-again found the data folder a left: nothing was seeded a second time.
+  std::ifstream t(out / "a-again" / "trace.jsonl");
+  const std::string trace((std::istreambuf_iterator<char>(t)), {});
+  EXPECT_EQ(trace.find("\"kind\":\"store\""), std::string::npos) << trace.substr(0, 400);
+  EXPECT_TRUE(fs::is_empty(tmp)) << "the sessions' data folders are gone";
+  fs::remove_all(base);
+}
