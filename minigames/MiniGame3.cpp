@@ -1,6 +1,5 @@
 #include "minigames/MiniGame3.h"
 
-#include "ads/Ad_Popup.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
@@ -39,10 +38,15 @@ bool MiniGame3::init() {
     hearts_[i] = Gen.GetSprite(this, 1.f, "Mini2Heart.png", {304.f + 80.f * i, tools + 975});
   left_ = Gen.GetSprite(this, 1.f, "Mini3LeftBtn.png");
   right_ = Gen.GetSprite(this, 1.f, "Mini3RightBtn.png");
+  // Without their pictures the game can still be flown and left.
+  keepTapArea(left_, kSideButtonSize);
+  keepTapArea(right_, kSideButtonSize);
+  keepTapArea(next_, {100, 100});
   timer_ = Gen.GetHorizontalProgress(this, 1.f, "QRVN_021020_V9ProgressB.png",
                                      "QRVN_021020_V9ProgressF.png", {384, tools + 900});
 
   turtle_ = Gen.GetSprite(background_, 0.8f, "Mini3Turtle.png", {384, 400});
+  keepTapArea(turtle_, kTurtleSize);
   Sprite* eyelids = Gen.GetSprite(turtle_, 1.f, "Mini3TurtleEB.png", Gen.GetCenter(turtle_));
   eyelids->runAction(repeatForever(seq(hide(), delayTime(0.8f), show(), delayTime(0.2f))));
   Gen.GetSprite(turtle_, 1.f, "Mini3TurtleSmile1.png", Gen.GetCenter(turtle_));
@@ -76,13 +80,7 @@ bool MiniGame3::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(level_, p, Opacity::Idle)) {
     // Paused like every activity's level button, so the flying loop is silent under the popup.
     audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->runAction(pressAnimation());
-    level_->setOpacity(Opacity::Armed);
-    level_->runAction(seq(delayTime(0.2f), callFunc([this] {
-                            Director::get().pushScene(Ad_Popup::createScene());
-                            level_->setOpacity(Opacity::Idle);
-                          })));
+    pressLevelThenPopup(level_);
   } else if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(next_, p, Opacity::Idle)) {

@@ -17,6 +17,9 @@ class MiniGame3 : public ScreenFrame {
   // The course ends when the background is this far below ToolPosI5.
   static constexpr float kCourse = 2350;
   static constexpr float kTimerStep = 0.25f;
+  // What the turtle and the side buttons measure even without their pictures.
+  static constexpr eng::Size kTurtleSize{232, 290};
+  static constexpr eng::Size kSideButtonSize{150, 150};
 
   MiniGame3() : ScreenFrame("MiniGame3") {}
   static eng::ScenePtr createScene() { return makeScreenScene<MiniGame3>(); }

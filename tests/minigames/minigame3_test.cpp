@@ -318,7 +318,13 @@ TEST_F(MiniGame3Test, WithoutItsPicturesTheGameStillRunsToItsEnd) {
   textureCache().clear();
   textureCache().setAssetRoot(empty.str());
   start();
-  h.advance(27);
+  h.advance(1.6);
+  press(game->rightButton(), 0.5);
+  EXPECT_NEAR(game->background()->getPositionY(), -205.f, 1e-3);
+  turtleAt(game->pickup(6)->getPosition());
+  h.frame();
+  EXPECT_EQ(game->background()->getTag(), 1);
+  h.advance(26);
   EXPECT_TRUE(game->finished());
   std::size_t stars = 0;
   for (const auto& e : events("asset-missing")) stars += e["file"] == "Mini3Star.png";
