@@ -1,6 +1,8 @@
 // The flying game and the colour-fill game at their busiest.
+#include "app/Globals.h"
 #include "bench/screens_bench.h"
 #include "minigames/MiniGame3.h"
+#include "minigames/MiniGame4.h"
 
 using namespace eng;
 
@@ -21,4 +23,23 @@ PELLMORE_SCREEN_BENCH(
         h.advance(0.4);
       }
       h.tap(game->rightButton());
+    });
+
+// The largest board, half coloured, a finger down on it after a move.
+PELLMORE_SCREEN_BENCH(
+    "BM_Screen/MiniGame4",
+    [] {
+      COLORGAME = 4;
+      return MiniGame4::createScene();
+    },
+    [](Harness& h) {
+      auto* game = static_cast<MiniGame4*>(h.scene()->getChildByName("MiniGame4"));
+      const MiniGame4::Cell way[] = {{2, 3}, {2, 4}, {1, 4}, {1, 5}, {2, 5}, {2, 6},
+                                     {3, 6}, {4, 6}, {4, 5}, {5, 5}, {5, 4}};
+      for (const auto& c : way) {
+        h.tap(Harness::worldCenter(game->hitArea(c.column, c.row)));
+        h.advance(0.1);
+      }
+      h.touchDown(Harness::worldCenter(game->hitArea(5, 4)));
+      h.touchMove(Harness::worldCenter(game->hitArea(4, 4)));
     });

@@ -8,6 +8,7 @@
 #include "minigames/MiniGame1.h"
 #include "minigames/MiniGame2.h"
 #include "minigames/MiniGame3.h"
+#include "minigames/MiniGame4.h"
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
@@ -76,6 +77,9 @@ void MiniLvlScreen::ReplaceScean(float) {
       break;
     case 3:
       Director::get().replaceScene(MiniGame3::createScene(), 0.5f);
+      break;
+    case 4:
+      Director::get().replaceScene(MiniGame4::createScene(), 0.5f);
       break;
     default:
       // The other mini-games open from here once they are built.

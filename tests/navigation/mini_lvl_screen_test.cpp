@@ -66,7 +66,8 @@ TEST_P(MiniLvlScreenOpens, AChosenBoxOpensItsGameInAHalfSecondFadeWithoutAnInter
 }
 
 INSTANTIATE_TEST_SUITE_P(Games, MiniLvlScreenOpens,
-                         ::testing::Values(OpenedGame{1, "MiniGame1"}, OpenedGame{3, "MiniGame3"}));
+                         ::testing::Values(OpenedGame{1, "MiniGame1"}, OpenedGame{3, "MiniGame3"},
+                                           OpenedGame{4, "MiniGame4"}));
 
 class MiniLvlScreenExit : public MiniLvlScreenTest, public ::testing::WithParamInterface<bool> {};
 
