@@ -350,13 +350,8 @@ std::vector<double> effectTimes(const testsupport::Session& r, const std::string
 }
 
 TEST(MiniGame3Session, TapsFlyTheCourseToItsEndAndThenWaitForTheTimer) {
-  const std::filesystem::path script =
-      std::filesystem::path(PELLMORE_SOURCE_DIR) / "tools/scripts/minigame-flying.txt";
-  const std::string text = testsupport::readText(script);
-  ASSERT_FALSE(text.empty()) << script;
   testsupport::TempDir dir;
-  const auto r = testsupport::runPellmore(text, dir.path() / "data",
-                                          "--shots " + (dir.path() / "shots").string());
+  const auto r = testsupport::runSessionScript("minigame-flying.txt", dir.path());
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(testsupport::ofKind(r, "asset-missing").empty());
 

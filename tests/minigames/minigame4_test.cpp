@@ -385,13 +385,8 @@ TEST_F(MiniGame4Test, WithoutItsPicturesEveryBoxCanStillBeTappedAndTheBoardSolve
 namespace {
 
 TEST(MiniGame4Session, TapsAndDragsSolveTheFourBoardsWithOneReplay) {
-  const std::filesystem::path script =
-      std::filesystem::path(PELLMORE_SOURCE_DIR) / "tools/scripts/minigame-colours.txt";
-  const std::string text = testsupport::readText(script);
-  ASSERT_FALSE(text.empty()) << script;
   testsupport::TempDir dir;
-  const auto r = testsupport::runPellmore(text, dir.path() / "data",
-                                          "--shots " + (dir.path() / "shots").string());
+  const auto r = testsupport::runSessionScript("minigame-colours.txt", dir.path());
   ASSERT_EQ(r.code, 0) << r.output;
   EXPECT_TRUE(testsupport::ofKind(r, "asset-missing").empty());
 

@@ -57,4 +57,16 @@ inline std::string readText(const std::filesystem::path& file) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+#ifdef PELLMORE_SOURCE_DIR
+// A script of tools/scripts played with its shots in DIR/shots; a script that cannot be read
+// gives exit code -2 and says so in the output.
+inline Session runSessionScript(const std::string& name, const std::filesystem::path& dir) {
+  const std::filesystem::path script =
+      std::filesystem::path(PELLMORE_SOURCE_DIR) / "tools/scripts" / name;
+  const std::string text = readText(script);
+  if (text.empty()) return Session{-2, {}, "cannot read " + script.string()};
+  return runPellmore(text, dir / "data", "--shots " + (dir / "shots").string());
+}
+#endif
+
 }  // namespace testsupport
