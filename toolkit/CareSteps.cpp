@@ -6,6 +6,7 @@
 
 #include "audio/audio_engine.h"
 #include "core/action.h"
+#include "core/trace.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/ScreenFrame.h"
 #include "ui/progress.h"
@@ -169,6 +170,7 @@ void CareSteps::pick(const CareStep& s, Node* node, Vec2 p) {
   node->setOpacity(g.usedCode);
   lock_ = true;
   tool_ = node;
+  counted_ = 0;
   if (g.usesTool) {
     node->setVisible(false);
     if (g.dragNode) {
@@ -229,6 +231,7 @@ void CareSteps::rubMove(const CareGesture& g) {
   if (!g.loopSound.empty()) startLoop(g.loopSound);
   if (bar_) bar_->setPercentage(bar_->getPercentage() + g.barAmount);
   if (g.level) *g.level += g.levelStep;
+  ++counted_;
   if (g.onCount) g.onCount();
   if (levelReached(g)) finish();
 }
@@ -240,6 +243,7 @@ void CareSteps::wipeMove(const CareGesture& g) {
     if (bar_) bar_->setPercentage(bar_->getPercentage() + g.barAmount);
     drop->setVisible(false);
     if (g.wiped) ++*g.wiped;
+    ++counted_;
     if (g.onCount) g.onCount();
     if (g.wiped && *g.wiped >= static_cast<int>(g.wipeTargets.size())) {
       finish();
@@ -248,11 +252,16 @@ void CareSteps::wipeMove(const CareGesture& g) {
   }
 }
 
+void CareSteps::traceEnd(const char* op) const {
+  trace::emit("care", {{"op", op}, {"step", step_}, {"counted", counted_}});
+}
+
 void CareSteps::finish() {
   const CareGesture& g = *active_;
   active_ = nullptr;
   tool_ = nullptr;
   stopLoop();
+  traceEnd("done");
   if (g.onComplete) g.onComplete();
 }
 
@@ -263,6 +272,7 @@ void CareSteps::touchUp(Vec2) {
   active_ = nullptr;
   tool_ = nullptr;
   stopLoop();
+  traceEnd("release");
   if (g.usesTool)
     returnTool(tool, {}, g.dragNode);
   else if (probe_)

@@ -43,6 +43,10 @@
 //   touch move:  care_.touchMove(p);
 //   touch up:    care_.touchUp(p);
 //
+// Every carry, rub or wipe that ends writes one "care" trace line: op "done" or "release",
+// the step, and the moves (or wiped targets) it counted since its pick, so a session's trace
+// shows how much rubbing each step took.
+//
 // Steps without an entry arm nothing (the lock is still cleared), so a screen can keep its
 // own steps (a room view, a style pick) next to the care steps. Opacity codes: armed 254 and
 // used 253 unless a step says otherwise.
@@ -195,6 +199,8 @@ class CareSteps {
   void touchMove(eng::Vec2 p);
   void touchUp(eng::Vec2 p);
   bool dragging(int flag) const { return active_ && active_->flag == flag; }
+  // Moves (or wiped targets) counted since the last pick.
+  int countedMoves() const { return counted_; }
   bool anyDragging() const { return active_ != nullptr; }
 
   // --- shared pieces the screens' own actions use ---
@@ -220,6 +226,7 @@ class CareSteps {
   void wipeMove(const CareGesture& g);
   void carryMove(const CareGesture& g);
   void finish();
+  void traceEnd(const char* op) const;
   bool levelReached(const CareGesture& g) const;
   eng::Node* carried(const CareGesture& g) const;
 
@@ -235,6 +242,7 @@ class CareSteps {
   int step_ = 0;
   const CareGesture* active_ = nullptr;
   eng::Node* tool_ = nullptr;  // the picked node
+  int counted_ = 0;
   bool loopPlaying_ = false;
   unsigned loopId_ = 0;
 };

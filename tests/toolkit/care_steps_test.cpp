@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/trace.h"
 #include "toolkit/CareSteps.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/ScreenFrame.h"
@@ -356,6 +357,34 @@ TEST_F(CareStepsTest, AFingerRubStartsOnTheArmedAreaAndItsReleaseParksTheProbe) 
   EXPECT_EQ(care->probe()->getPositionX(), kParked);
   h.advance(0.5);
   EXPECT_EQ(setTouches, 1);
+}
+
+TEST_F(CareStepsTest, EachGestureEndsWithATraceLineOfWhatItCounted) {
+  std::vector<nlohmann::json> lines;
+  trace::setObserver(
+      [](const nlohmann::json& e, void* out) {
+        if (e["kind"] == "care") static_cast<std::vector<nlohmann::json>*>(out)->push_back(e);
+      },
+      &lines);
+  care->define(1, rubStep());
+  care->setStep(1);
+  care->arm();
+  ASSERT_TRUE(care->touchDown({100, 100}));
+  for (int i = 0; i < 3; ++i) care->touchMove({100, 100});  // off the area: not counted
+  for (int i = 0; i < 7; ++i) care->touchMove({400, 600});
+  EXPECT_EQ(care->countedMoves(), 7);
+  care->touchUp({400, 600});
+  h.advance(1);
+  ASSERT_TRUE(care->touchDown({100, 100}));
+  EXPECT_EQ(care->countedMoves(), 0) << "a new pick counts afresh";
+  for (int i = 0; i < 100; ++i) care->touchMove({400, 600});
+  trace::setObserver(nullptr, nullptr);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["op"], "release");
+  EXPECT_EQ(lines[0]["step"], 1);
+  EXPECT_EQ(lines[0]["counted"], 7);
+  EXPECT_EQ(lines[1]["op"], "done");
+  EXPECT_EQ(lines[1]["counted"], 93) << "the bar was at 7 of 100";
 }
 
 TEST_F(CareStepsTest, OneLoopAtATime) {
