@@ -1,5 +1,6 @@
 #include "ui/label.h"
 
+#include "core/trace.h"
 #include "ui/render_context.h"
 
 namespace eng {
@@ -23,6 +24,8 @@ void Label::setString(const std::string& text) {
   if (text == text_) return;
   text_ = text;
   rebuild();
+  // Counts, readings and scores: what a child would read on screen.
+  if (trace::enabled()) trace::emit("label", {{"text", text_}});
 }
 
 void Label::setTextColor(Color4B c) {

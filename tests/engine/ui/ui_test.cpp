@@ -116,6 +116,21 @@ TEST(Label, MissingFontFallsBackAndTextCanChange) {
   EXPECT_GT(l->getContentSize().width, a.width);
 }
 
+TEST(Label, EveryChangeOfTextIsTraced) {
+  Harness h;
+  std::vector<std::string> seen;
+  eng::trace::setObserver(
+      [](const nlohmann::json& e, void* self) {
+        if (e["kind"] == "label")
+          static_cast<std::vector<std::string>*>(self)->push_back(e["text"]);
+      },
+      &seen);
+  auto l = Label::createWithTTF("0", "fonts/not-there.ttf", 30);
+  for (const char* text : {"2", "2", "4", "99"}) l->setString(text);
+  eng::trace::setObserver(nullptr, nullptr);
+  EXPECT_EQ(seen, (std::vector<std::string>{"2", "4", "99"}));
+}
+
 TEST(FrameAnimation, ShowsEachPictureForItsDelay) {
   Harness h;
   addPicture("ui-f1.png", 10, 10, {});
