@@ -317,7 +317,8 @@ TEST_F(MiniGame1Test, WithoutItsPicturesTheGameStillPlaysToItsEnd) {
   ProV = 100;
   MiniGame1* g = start();
   h.advance(0.6);
-  for (int n = 1; n <= g->turtleCount(); ++n) {
+  const int turtles = g->turtleCount();  // the last burst replaces the stage
+  for (int n = 1; n <= turtles; ++n) {
     if (capped(g, n)) {
       h.tap(g->turtle(n));
       h.advance(0.15);

@@ -22,6 +22,9 @@
 using namespace eng;
 
 // Counts every allocation of the test program, so a test can see that frames allocate nothing.
+// The sanitizer builds keep their own allocator, and the count is left to the plain build.
+#ifndef __SANITIZE_ADDRESS__
+#define PELLMORE_COUNT_ALLOCATIONS 1
 namespace {
 std::atomic<long> allocations{0};
 }  // namespace
@@ -34,6 +37,7 @@ void* operator new(std::size_t n) {
 }
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#endif
 
 namespace {
 
@@ -172,6 +176,7 @@ TEST_F(MiniGame2Test, ASmallJumpScrollsOneStoneAndExtendsThePathOnceItHasLanded)
   EXPECT_EQ(count("Mini2WaterSplashSnd.mp3"), 0);
 }
 
+#ifdef PELLMORE_COUNT_ALLOCATIONS
 TEST_F(MiniGame2Test, FramesOfAJumpAllocateNothingAndThePathKeepsItsStorage) {
   MiniGame2* g = ready();
   const auto* storage = g->path().data();
@@ -197,6 +202,7 @@ TEST_F(MiniGame2Test, FramesOfAJumpAllocateNothingAndThePathKeepsItsStorage) {
   EXPECT_EQ(g->path().size(), 41u);
   EXPECT_EQ(g->path().data(), storage);  // appending never moved it
 }
+#endif
 
 TEST_F(MiniGame2Test, ABigJumpClearsAGapAndLandsSafely) {
   MiniGame2* g = ready();
