@@ -15,14 +15,7 @@ void ActivityFrame::addActivityButtons() {
 }
 
 bool ActivityFrame::pressActivityButtons(Vec2 p) {
-  if (hitWith(level_, p, Opacity::Idle)) {
-    pressLevelButton(level_);
-    return true;
-  }
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-    return true;
-  }
+  if (pressLevelOrMoreGames(level_, moreGames_, p)) return true;
   if (hitWith(next_, p, Opacity::Idle)) {
     playEffect("Other button.mp3");
     next_->runAction(pressAnimation());

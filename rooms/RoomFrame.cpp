@@ -103,15 +103,7 @@ void RoomFrame::restoreTopButtons() {
 }
 
 bool RoomFrame::levelOrMoreGamesTouch(Vec2 p) {
-  if (hitWith(level_, p, Opacity::Idle)) {
-    pressLevelButton(level_);
-    return true;
-  }
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-    return true;
-  }
-  return false;
+  return pressLevelOrMoreGames(level_, moreGames_, p);
 }
 
 bool RoomFrame::nextTouch(Vec2 p) {

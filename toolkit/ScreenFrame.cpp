@@ -210,6 +210,18 @@ void ScreenFrame::keepTapArea(Sprite* sprite, Size size) {
   if (!sprite->texture()) sprite->setContentSize(size);
 }
 
+bool ScreenFrame::pressLevelOrMoreGames(Node* level, Node* moreGames, Vec2 p) {
+  if (hitWith(level, p, Opacity::Idle)) {
+    pressLevelButton(level);
+    return true;
+  }
+  if (hitWith(moreGames, p, Opacity::Idle)) {
+    pressMoreGames(moreGames);
+    return true;
+  }
+  return false;
+}
+
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
   LEVELNO = levelNo;
   Director::get().replaceScene(LoadingScreen::createScene(), fade);
