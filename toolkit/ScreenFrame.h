@@ -132,6 +132,10 @@ class ScreenFrame : public eng::Layer {
   static void pressMoreGames(eng::Node* button, const char* sound = "Other button.mp3",
                              int restore = Opacity::Idle);
 
+  // The Level and more-games buttons of rooms and activities, each at 255: the exit popup or
+  // the store page. True when one of them took the touch.
+  bool pressLevelOrMoreGames(eng::Node* level, eng::Node* moreGames, eng::Vec2 pointInLayer);
+
   // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
   // the press, and the next scene in a fade. The next screen is built only then, so its
   // analytics event and sounds come after this screen's own.
