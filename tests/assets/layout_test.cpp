@@ -112,6 +112,25 @@ TEST_F(LayoutTest, TappableThingsOfEachScreenStayApartAndOnScreen) {
         {"QRVN_031020_Adpopup_Text.png", 384, 190 - 120}}},
       {"settings popup",
        {{"QRVN_031020_PV_SettingPopup.png", 384, 512}, {"UI_Close.png", 694, 1031}}},
+      // The flying game lifts its tools by 130.
+      {"flying game",
+       {{"UI_Level.png", 60, 130 + 950},
+        {"UI_MoreGames.png", 180, kTopBar},
+        {"Mini2Heart.png", 304, 130 + 975},
+        {"Mini2Heart.png", 384, 130 + 975},
+        {"Mini2Heart.png", 464, 130 + 975},
+        {"QRVN_021020_V9ProgressB.png", 384, 130 + 900},
+        {"Mini3LeftBtn.png", 100, 100 - 130},
+        {"Mini3RightBtn.png", 668, 100 - 130}}},
+      // The largest board: 5 x 6 boxes from (191, 695), 101 and 105 apart.
+      {"colour-fill game",
+       {{"UI_Level.png", 60, kTopBar},
+        {"UI_MoreGames.png", 180, kTopBar},
+        {"UI_Replay.png", 700, kTopBar},
+        {"QRVN_031020_mini4box2.png", 191, 695},
+        {"QRVN_031020_mini4box2.png", 292, 695},
+        {"QRVN_031020_mini4box2.png", 191, 590},
+        {"QRVN_031020_mini4box2.png", 595, 170}}},
       // The room buttons that the top bar shares with every activity.
       {"activity top bar",
        {{"UI_Level.png", 60, kTopBar},
@@ -177,6 +196,16 @@ TEST_F(LayoutTest, HubLabelsSitInsideTheirTiles) {
                                   "QRVN_031020_LVL_Lvl5.png", "QRVN_031020_LVL_Lvl6.png"};
   for (int i = 0; i < 6; ++i) labels.push_back({kLabels[i], w / 2, h / 2 - (i == 5 ? 15 : 30)});
   expectInside("QRVN_031020_LVL_Box.png", labels);
+}
+
+TEST_F(LayoutTest, TheFlyingCourseCoversTheScreenFromItsStartToPastItsEnd) {
+  // It stands on its bottom edge (at -130, under the screen's bottom) and scrolls until
+  // y <= 130 - 2350; the move that crosses that line may carry it up to 75 further down.
+  const auto [w, h] = size("Mini3BG.png");
+  EXPECT_GE(w, 768);
+  EXPECT_GE(130.f - 2350.f - 75.f + h, kVisibleTop);
+  // The last pickup is met inside the course.
+  EXPECT_GE(h, 2350.f);
 }
 
 TEST_F(LayoutTest, BackgroundsCoverTheWholeSqueezedScreen) {
