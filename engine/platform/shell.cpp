@@ -385,13 +385,16 @@ void Session::pumpEvents() {
         break;
       }
       case SDL_MOUSEMOTION:
-        if (mouseDown_ && !scripted_)
-          director.queueTouch(Director::InputKind::Move, *toDesign(e.motion.x, e.motion.y, true));
+        if (!mouseDown_ || scripted_) break;
+        // Clamped to the picture's edge; nothing only while the window has no size at all.
+        if (const auto p = toDesign(e.motion.x, e.motion.y, true))
+          director.queueTouch(Director::InputKind::Move, *p);
         break;
       case SDL_MOUSEBUTTONUP:
         if (e.button.button != SDL_BUTTON_LEFT || !mouseDown_ || scripted_) break;
         mouseDown_ = false;
-        director.queueTouch(Director::InputKind::Up, *toDesign(e.button.x, e.button.y, true));
+        director.queueTouch(Director::InputKind::Up,
+                            toDesign(e.button.x, e.button.y, true).value_or(Vec2{0, 0}));
         break;
       case SDL_KEYDOWN:
         if (!e.key.repeat && isFullscreenToggle(e.key.keysym.sym, e.key.keysym.mod)) {
