@@ -175,18 +175,6 @@ void ScreenFrame::pressLeavingButton(Node* button, const SceneFactory& next, flo
   Director::get().replaceScene(next(), fade);
 }
 
-bool ScreenFrame::pressLevelOrMoreGames(Node* level, Node* moreGames, Vec2 p) {
-  if (hitWith(level, p, Opacity::Idle)) {
-    pressLevelButton(level);
-    return true;
-  }
-  if (hitWith(moreGames, p, Opacity::Idle)) {
-    pressMoreGames(moreGames);
-    return true;
-  }
-  return false;
-}
-
 void ScreenFrame::openExitPopup() {
   audio().pauseAllEffects();
   Director::get().pushScene(Ad_Popup::createScene());

@@ -93,9 +93,6 @@ class ScreenFrame : public eng::Layer {
   // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
   // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
   void pressLevelButton(eng::Node* button, float delay = 0.2f);
-  // The level button or the more-games button, whichever is at 255 under the point: pressed
-  // as above. Returns whether one took the touch.
-  bool pressLevelOrMoreGames(eng::Node* level, eng::Node* moreGames, eng::Vec2 p);
   // The same with the screen's own press (the kitchen and the doctor use shortPress()).
   void pressLevelButton(eng::Node* button, eng::ActionPtr press);
   // The mini-games' "UI_Level.png": "Other button.mp3", opacity 254 and the press; after
