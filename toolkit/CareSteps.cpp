@@ -88,7 +88,7 @@ void CareSteps::arm() {
   const CareStep* s = entry(step_);
   if (!s) return;
   for (Node* n : s->armed)
-    if (n) n->setOpacity(s->armedCode);
+    if (n && (n->isVisible() || !s->skipHidden)) n->setOpacity(s->armedCode);
   if (s->hitArea && hitArea_) hitArea_->setPosition(*s->hitArea);
   showHint(*s);
   if (s->onArm) s->onArm();
@@ -147,6 +147,7 @@ bool CareSteps::touchDown(Vec2 p) {
   for (std::size_t i = 0; i < s->armed.size(); ++i) {
     Node* n = s->armed[i];
     if (!n || n->getOpacity() != s->armedCode || !contains(n, p)) continue;
+    if (s->skipHidden && !n->isVisible()) continue;
     const CareGesture& g = s->gesture;
     if (g.kind == CareGesture::Kind::Tap) {
       ScreenFrame::playEffect(g.touchSound);

@@ -154,6 +154,9 @@ struct CareGesture {
 struct CareStep {
   std::vector<eng::Node*> armed;
   int armedCode = 254;
+  // Armed nodes that are hidden (already used up, like a removed germ) are not re-armed and
+  // never react. Off for steps whose armed node is an invisible area.
+  bool skipHidden = false;
   std::optional<eng::Vec2> hitArea;
   CareHint hint;
   CareGesture gesture;
