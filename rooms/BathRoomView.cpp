@@ -6,11 +6,29 @@
 #include "audio/audio_engine.h"
 #include "core/director.h"
 #include "core/random.h"
-#include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
 #include "ui/sprite.h"
 
 using namespace eng;
+
+namespace {
+const RoomTable kTable{
+    3,
+    0.5f,
+    "QRVN_031020_Shop_Item%d%d.png",
+    0,
+    nullptr,
+    {
+        {"WallNO", {510, 770}, 10.f},
+        {"TubNO", {452, 185}, 10.f},
+        {"BasingNo", {133, 646}, 10.f},
+    },
+};
+constexpr Vec2 kBasinAt{152, 656};
+}  // namespace
+
+BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kTable) {}
 
 Vec2 BathRoomView::park() { return {kParked, kParked}; }
 
@@ -20,8 +38,12 @@ float BathRoomView::randomBetween(float lo, float hi) {
 
 bool BathRoomView::init() {
   if (!initFrame()) return false;
+  shopCategory = Wall;
   view_ = RSCENENO;
   switch (view_) {
+    case RoomView:
+      buildRoomView();
+      break;
     case MirrorView:
       buildMirrorView();
       break;
@@ -33,54 +55,150 @@ bool BathRoomView::init() {
       return true;
   }
   buildCommonNodes();
-  if (view_ == MirrorView) defineMirrorSteps();
-  if (view_ == BathView) defineBathSteps();
-  care_.setStep(view_ == BathView ? 4 : 0);
+  switch (view_) {
+    case MirrorView:
+      defineMirrorSteps();
+      care_.setStep(0);
+      break;
+    case BathView:
+      defineBathSteps();
+      care_.setStep(4);
+      break;
+    default:
+      if (ItemPurchase) {
+        enterPlacementMode();
+        showCategoryHints();
+        careStep = kMarkersStep;
+      } else {
+        careStep = kBasinStep;
+      }
+      break;
+  }
   touchLocked = true;
-  care_.requestSetTouch(1.f);
+  requestSetTouch(1.f);
   return true;
+}
+
+void BathRoomView::buildRoomView() {
+  // Empty sprites that applyDesign dresses with the stored designs.
+  auto part = [](Node* parent, Vec2 at) {
+    Sprite* s = Gen.GetSprite(parent);
+    s->setPosition(at);
+    return s;
+  };
+  wall_ = part(this, {384, 512});
+  basin_ = part(this, kBasinAt);
+  tub_ = part(this, {558, 147});
+  for (Sprite*& p : tubParts_) p = part(tub_, {});
+  tubParts_[2]->setLocalZOrder(-1);
+  for (int c : {Wall, Basin, Tub}) applyDesign(c);
+  buildRoomBar();
+  if (ItemPurchase) buildGridPopup(kMarkersStep, kItemsStep);
+}
+
+void BathRoomView::applyDesign(int category) {
+  const int d = design(category);
+  switch (category) {
+    case Wall:
+      wall_->setTexture(FormatName("QRVN_031020_BathV_MBG%d.png", d));
+      break;
+    case Basin:
+      basin_->setTexture(FormatName("QRVN_031020_BathV_Basing%d.png", d));
+      break;
+    case Tub: {
+      tub_->setTexture(FormatName("QRVN_031020_BathV_Bath%dBck.png", d));
+      // The parts sit at the tub's centre, which the new picture may have moved.
+      const Vec2 c = Gen.GetCenter(tub_);
+      const char* parts[3] = {"QRVN_031020_BathV_Bath%dAnim1.png",
+                              "QRVN_031020_BathV_Bath%dFrnt.png",
+                              "QRVN_031020_BathV_Bath%dShade.png"};
+      for (int i = 0; i < 3; ++i) {
+        tubParts_[i]->setTexture(FormatName(parts[i], d));
+        tubParts_[i]->setPosition(c);
+      }
+      break;
+    }
+    default:
+      break;
+  }
 }
 
 void BathRoomView::buildCommonNodes() {
   care_.addDragSprite();
-  level_ = addTopBarButton(TopBar::Level);
-  moreGames_ = addTopBarButton(TopBar::MoreGames);
-  next_ = addTopBarButton(TopBar::Next);
-  next_->setOpacity(0);
-  done_ = addTopBarButton(TopBar::Done);
-  done_->setOpacity(Opacity::Armed);
-  done_->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
-  back_ = addTopBarButton(TopBar::Back);
-  back_->setOpacity(Opacity::Armed);
-  back_->setScale(0.f);
+  buildGridTopBar();
   care_.addProbe(1.f);
   care_.addHitArea(3.f);
 }
 
-void BathRoomView::SetTouch(float) { care_.arm(); }
+void BathRoomView::SetTouch(float) {
+  if (view_ != RoomView) {
+    care_.arm();
+    return;
+  }
+  touchLocked = false;
+  switch (careStep) {
+    case kBasinStep:
+      basin_->setOpacity(Opacity::Armed);
+      Gen.SetScaleInstruction(this, kBasinAt, 0.f);
+      break;
+    case kMarkersStep:
+      armMarkers();
+      break;
+    case kItemsStep:
+      armCategoryItems();
+      break;
+    default:
+      break;
+  }
+}
 
 void BathRoomView::AllTouchManager() { touchLocked = false; }
 
+bool BathRoomView::levelTouch(Vec2 p) {
+  Sprite* level = levelButton();
+  if (!hitWith(level, p, Opacity::Idle)) return false;
+  audio().pauseAllEffects();
+  playEffect("Other button.mp3");
+  level->setOpacity(Opacity::Armed);
+  level->runAction(pressAnimation());
+  level->runAction(seq(delayTime(0.2f), callFunc([level] {
+                         openExitPopup();
+                         level->setOpacity(Opacity::Idle);
+                       })));
+  return true;
+}
+
 bool BathRoomView::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(level_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    level_->setOpacity(Opacity::Armed);
-    level_->runAction(pressAnimation());
-    level_->runAction(seq(delayTime(0.2f), callFunc([this] {
-                            openExitPopup();
-                            level_->setOpacity(Opacity::Idle);
-                          })));
-  } else if (hitWith(next_, p, Opacity::Idle)) {
-    LEVELNO = 1;
-    pressLeavingButton(next_, LoadingScreen::createScene, 0.5f);
-  } else if (!touchLocked) {
+  // The top bar reacts whatever the lock.
+  if (levelTouch(p) || levelOrMoreGamesTouch(p) || gridBackTouch(p) || nextTouch(p) ||
+      gridDoneTouch(p))
+    return true;
+  if (touchLocked) return true;
+  if (view_ == RoomView)
+    roomTouch(p);
+  else
     care_.touchDown(p);
-  }
   return true;
+}
+
+void BathRoomView::roomTouch(Vec2 p) {
+  if (ItemPurchase) {
+    // Only the markers and the popup's items: the bar is parked and the basin rests.
+    if (!markerTouch(p)) gridItemTouch(p);
+    return;
+  }
+  if (tabTouch(p)) return;
+  if (hitWith(basin_, p, Opacity::Armed)) {
+    clearHints();
+    basin_->runAction(pressAnimation());
+    playEffect("Tap Button.mp3");
+    basin_->setOpacity(Opacity::Pressed);
+    touchLocked = true;
+    rebuild(MirrorView);
+    return;
+  }
+  homeOrCartTouch(p);
 }
 
 void BathRoomView::onTouchMoved(Touch* touch, Event*) { care_.touchMove(touchPoint(touch)); }

@@ -6,8 +6,8 @@
 #include <array>
 #include <vector>
 
+#include "rooms/RoomFrame.h"
 #include "toolkit/CareSteps.h"
-#include "toolkit/ScreenFrame.h"
 
 namespace eng {
 class Sprite;
@@ -17,15 +17,18 @@ class ParticleNode;
 class ProgressTimer;
 }  // namespace eng
 
-class BathRoomView : public ScreenFrame {
+class BathRoomView : public RoomFrame {
  public:
   enum View { RoomView = 0, MirrorView = 1, BathView = 2 };
+  enum Category { Wall = 1, Tub, Basin };
+  // The room view's steps: the basin armed, the markers armed, the popup's items armed.
+  static constexpr int kBasinStep = 20, kMarkersStep = 21, kItemsStep = 22;
   static constexpr int kGerms = 4;
   static constexpr int kHeadDrops = 9;
   static constexpr int kBodyDrops = 7;
   static constexpr int kFoamSpots = 5;
 
-  BathRoomView() : ScreenFrame("BathRoomView") {}
+  BathRoomView();
   static eng::ScenePtr createScene() { return makeScreenScene<BathRoomView>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -36,25 +39,22 @@ class BathRoomView : public ScreenFrame {
   // Clears the touch lock; nothing in the bathroom calls it.
   void AllTouchManager();
 
-  bool& touchLocked = busy;
-  int shopCategory = 1;
   int spotCount = 0;
   int germCount = 0;
   float hairFoam = 0;
   float bodyFoam = 0;
 
   int view() const { return view_; }
-  int careStep() const { return care_.step(); }
+  // The step the next SetTouch arms (room steps 20 to 22, care steps 0 to 14).
+  int step() const { return view_ == RoomView ? careStep : care_.step(); }
   const CareSteps& care() const { return care_; }
   bool dragging(int flag) const { return care_.dragging(flag); }
   bool loopSoundPlaying() const { return care_.loopSoundPlaying(); }
 
-  // Top bar.
-  eng::Sprite* levelButton() const { return level_; }
-  eng::Sprite* moreGamesButton() const { return moreGames_; }
-  eng::Sprite* nextButton() const { return next_; }
-  eng::Sprite* doneButton() const { return done_; }
-  eng::Sprite* backButton() const { return back_; }
+  // Room view.
+  eng::Sprite* wall() const { return wall_; }
+  eng::Sprite* basin() const { return basin_; }
+  eng::Sprite* tub() const { return tub_; }
 
   // Mirror view.
   eng::Sprite* reflection() const { return reflection_; }
@@ -75,8 +75,15 @@ class BathRoomView : public ScreenFrame {
   eng::Sprite* bodyDrop(int n) const { return bodyDrops_[n - 1]; }
   eng::ParticleNode* soapBubbles() const { return bubbles_; }
 
+ protected:
+  void applyDesign(int category) override;
+
  private:
   // --- views ---
+  void buildRoomView();
+  void roomTouch(eng::Vec2 p);
+  // The bathroom's level button: its press, then the exit popup after 0.2 s.
+  bool levelTouch(eng::Vec2 p);
   void buildMirrorView();
   void defineMirrorSteps();
   void buildBathView();
@@ -109,13 +116,12 @@ class BathRoomView : public ScreenFrame {
   static eng::Vec2 park();
 
   int view_ = RoomView;
-  CareSteps care_{this, busy, [this](float dt) { SetTouch(dt); }};
+  CareSteps care_{this, touchLocked, [this](float dt) { SetTouch(dt); }};
 
-  eng::Sprite* level_ = nullptr;
-  eng::Sprite* moreGames_ = nullptr;
-  eng::Sprite* next_ = nullptr;
-  eng::Sprite* done_ = nullptr;
-  eng::Sprite* back_ = nullptr;
+  eng::Sprite* wall_ = nullptr;
+  eng::Sprite* basin_ = nullptr;
+  eng::Sprite* tub_ = nullptr;
+  std::array<eng::Sprite*, 3> tubParts_{};  // water, front, shade
 
   eng::Sprite* reflection_ = nullptr;
   eng::Sprite* eyes_ = nullptr;

@@ -406,6 +406,6 @@ void BathRoomView::lastItemLanded() {
                         tubTool6_->setVisible(true);
                         runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); }),
                                       delayTime(0.5f),
-                                      callFunc([this] { showNextButton(next_); })));
+                                      callFunc([this] { showNextButton(nextButton()); })));
                       })));
 }

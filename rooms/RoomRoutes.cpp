@@ -1,5 +1,6 @@
 #include "rooms/RoomRoutes.h"
 
+#include "rooms/BathRoomView.h"
 #include "rooms/FoodView.h"
 #include "rooms/PlayArea.h"
 #include "rooms/ShopingView.h"
@@ -15,6 +16,8 @@ Factory roomFactory(int room) {
       return &PlayArea::createScene;
     case 2:
       return &FoodView::createScene;
+    case 3:
+      return &BathRoomView::createScene;
     case 4:
       return &SleepingView::createScene;
     default:

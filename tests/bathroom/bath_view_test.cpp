@@ -76,7 +76,7 @@ class BathViewTest : public BathTest {
 };
 
 TEST_F(BathViewTest, TheTubShowsTheStoredDesignsAndTheCharacterWithItsFoamSlotsHidden) {
-  EXPECT_EQ(b->careStep(), 4);
+  EXPECT_EQ(b->step(), 4);
   EXPECT_EQ(b->bathTool(1)->getOpacity(), 254);
   EXPECT_EQ(b->character()->fileName().find("QRVN_031020_Bath_Char1"), 0u);
   for (const char* s : {"Bubbels", "Body_bubbels", "F_s_1", "B_5"})
@@ -93,7 +93,7 @@ TEST_F(BathViewTest, TheTubShowsTheStoredDesignsAndTheCharacterWithItsFoamSlotsH
 
 TEST_F(BathViewTest, FoamSpotsFollowTheToolAndTheFifthBringsTheBar) {
   drag(toolAt(1), kHead, 20);
-  EXPECT_EQ(b->careStep(), 5);
+  EXPECT_EQ(b->step(), 5);
   h.advance(0.75);
   EXPECT_EQ(b->care().dragSprite()->getPosition(), (Vec2{534, 815}));
   EXPECT_EQ(b->care().dragSprite()->getOpacity(), 254);
@@ -102,7 +102,7 @@ TEST_F(BathViewTest, FoamSpotsFollowTheToolAndTheFifthBringsTheBar) {
   EXPECT_EQ(b->care().dragSprite()->getPosition(), (Vec2{527, 743}));
   tapSpots(4);
   EXPECT_EQ(b->spotCount, 0);
-  EXPECT_EQ(b->careStep(), 6);
+  EXPECT_EQ(b->step(), 6);
   EXPECT_NEAR(b->care().barBack()->getPositionY(), 1020.f, 0.5);
   EXPECT_TRUE(b->bathTool(1)->isVisible());
   EXPECT_EQ(b->care().hitArea()->getOpacity(), 254);
@@ -126,7 +126,7 @@ TEST_F(BathViewTest, TheHairTakesOneHundredEightyRubsAndTheFingerReleaseKeepsThe
   EXPECT_EQ(b->hairFoam, 1.f);
   up(kHead);
   h.advance(1.15);
-  EXPECT_EQ(b->careStep(), 7);
+  EXPECT_EQ(b->step(), 7);
   EXPECT_FLOAT_EQ(b->bathTool(3)->getScale(), 1.f);
   EXPECT_EQ(b->bathTool(1)->getScale(), 0.f);
   EXPECT_EQ(loopsOf("CreamRubSnd1.mp3"), 2);
@@ -135,7 +135,7 @@ TEST_F(BathViewTest, TheHairTakesOneHundredEightyRubsAndTheFingerReleaseKeepsThe
 TEST_F(BathViewTest, RinsingShowsDropsWhereTheShowerPassesAndAReleaseKeepsTheReducedFoam) {
   playFoam();
   playHairRub();
-  ASSERT_EQ(b->careStep(), 7);
+  ASSERT_EQ(b->step(), 7);
   down(toolAt(3));
   EXPECT_EQ(loopsOf("Common_ShowerSnd.mp3"), 1) << "the shower sounds from the pick";
   ASSERT_FALSE(h.findByPicture("QRVN_031020_BathV_WaterPar.plist").empty());
@@ -149,14 +149,14 @@ TEST_F(BathViewTest, RinsingShowsDropsWhereTheShowerPassesAndAReleaseKeepsTheRed
   up(kShowerHead);
   EXPECT_FALSE(b->loopSoundPlaying());
   h.advance(0.75);
-  EXPECT_EQ(b->careStep(), 7);
+  EXPECT_EQ(b->step(), 7);
   EXPECT_NEAR(b->hairFoam, 0.7f, 1e-3) << "kept";
   rub(toolAt(3), kShowerHead, 120);
   EXPECT_EQ(loopsOf("Common_ShowerSnd.mp3"), 2);
   EXPECT_EQ(b->hairFoam, 0.f);
   for (int i = 1; i <= BathRoomView::kHeadDrops; ++i) EXPECT_TRUE(b->headDrop(i)->isVisible());
   h.advance(1.85);
-  EXPECT_EQ(b->careStep(), 8);
+  EXPECT_EQ(b->step(), 8);
   EXPECT_FLOAT_EQ(b->bathTool(4)->getScale(), 1.f);
 }
 
@@ -165,7 +165,7 @@ TEST_F(BathViewTest, DryingNeedsEveryHeadDropAndKeepsTheDriedOnesThroughARelease
   playHairRub();
   rub(toolAt(3), kShowerHead, 180);
   h.advance(1.85);
-  ASSERT_EQ(b->careStep(), 8);
+  ASSERT_EQ(b->step(), 8);
   auto drops = headDrops();
   wipe(toolAt(4), {drops[0], drops[1], drops[2]});
   EXPECT_EQ(b->spotCount, 3);
@@ -175,7 +175,7 @@ TEST_F(BathViewTest, DryingNeedsEveryHeadDropAndKeepsTheDriedOnesThroughARelease
   EXPECT_EQ(b->spotCount, 0);
   EXPECT_EQ(effects("TowelRubSnd.mp3").size(), 2u);
   h.advance(1.85);
-  EXPECT_EQ(b->careStep(), 9);
+  EXPECT_EQ(b->step(), 9);
   EXPECT_EQ(b->bathTool(5)->getOpacity(), 254);
 }
 
@@ -183,7 +183,7 @@ TEST_F(BathViewTest, TheSqueezedSpongeIgnoresTapsUntilReArmed) {
   playHead();
   drag(toolAt(5), kBody, 20);
   h.advance(0.75);
-  ASSERT_EQ(b->careStep(), 10);
+  ASSERT_EQ(b->step(), 10);
   Sprite* drag = b->care().dragSprite();
   EXPECT_EQ(drag->getOpacity(), 252);
   tap(drag->getPosition());
@@ -198,7 +198,7 @@ TEST_F(BathViewTest, TheSqueezedSpongeIgnoresTapsUntilReArmed) {
 TEST_F(BathViewTest, TheWholeBathEndsWithTheCelebrationAndNextLeadsToTheHub) {
   playHead();
   playBody();
-  ASSERT_EQ(b->careStep(), 14);
+  ASSERT_EQ(b->step(), 14);
   EXPECT_EQ(b->bodyFoam, 0.f);
   EXPECT_EQ(b->care().hitArea()->getPosition(), (Vec2{607, 455}));
   drag(toolAt(9), {607, 455}, 20);
@@ -217,7 +217,7 @@ TEST_F(BathViewTest, TheWholeBathEndsWithTheCelebrationAndNextLeadsToTheHub) {
   // Nothing of the care sequence reacts any more.
   tap(toolAt(1));
   EXPECT_FALSE(b->touchLocked && b->care().anyDragging());
-  EXPECT_EQ(b->careStep(), 14);
+  EXPECT_EQ(b->step(), 14);
   h.advance(0.7);
   clearEvents();
   audio->clearCalls();
@@ -235,7 +235,7 @@ TEST_F(BathViewTest, EveryReleaseReturnsItsToolAndStopsItsLoop) {
   drag(toolAt(1), {400, 500}, 5);
   h.advance(0.5);
   EXPECT_TRUE(b->bathTool(1)->isVisible());
-  EXPECT_EQ(b->careStep(), 4);
+  EXPECT_EQ(b->step(), 4);
   h.advance(0.25);
   EXPECT_EQ(b->bathTool(1)->getOpacity(), 254);
   // Step 7: the water stops and the shower returns.

@@ -24,7 +24,7 @@ TEST_F(BathTest, TheMirrorViewBuildsItsNodesAndArmsTheTubeAfterASecond) {
   EXPECT_EQ(b->tube()->getOpacity(), 255);
   h.advance(0.1);
   EXPECT_FALSE(b->touchLocked);
-  EXPECT_EQ(b->careStep(), 0);
+  EXPECT_EQ(b->step(), 0);
   EXPECT_EQ(b->tube()->getOpacity(), 254);
   EXPECT_NE(hint(), nullptr);
 }
@@ -45,7 +45,7 @@ TEST_F(BathTest, ThePasteTubeDroppedBesideTheBrushGoesBackAndStepZeroReArms) {
   BathRoomView* b = open(1);
   h.advance(1.1);
   drag(b->tube()->getPosition(), {600, 500}, 10);
-  EXPECT_EQ(b->careStep(), 0);
+  EXPECT_EQ(b->step(), 0);
   EXPECT_FALSE(b->tube()->isVisible());
   h.advance(0.55);
   EXPECT_TRUE(b->tube()->isVisible());
@@ -65,7 +65,7 @@ TEST_F(BathTest, PasteGoesOnTheBrushAndTheBarComesUp) {
   EXPECT_EQ(b->care().dragSprite()->pictureName(), "QRVN_031020_BathV_Tool2Paste.png");
   h.advance(2.0);
   EXPECT_NEAR(b->paste()->getPercentage(), 100.f, 0.1);
-  EXPECT_EQ(b->careStep(), 1);
+  EXPECT_EQ(b->step(), 1);
   EXPECT_TRUE(b->tube()->isVisible());
   EXPECT_EQ(b->brush()->getOpacity(), 254);
   EXPECT_NEAR(b->care().barBack()->getPositionY(), -57, 0.5);
@@ -89,7 +89,7 @@ TEST_F(BathTest, BrushingKeepsItsProgressThroughAReleaseAndCountsOnlyInTheMouth)
   EXPECT_FALSE(audio->isEffectLive(effects("BrushingSnd.mp3")[0]["id"]));
   h.advance(0.75);
   EXPECT_EQ(b->brush()->getOpacity(), 254);
-  EXPECT_EQ(b->careStep(), 1);
+  EXPECT_EQ(b->step(), 1);
   EXPECT_EQ(b->lips()->pictureName(), "QRVN_031020_BathV_MirrorCh1HLips.png") << "kept";
   rub(b->brush()->getPosition(), kBrushFinger, 39, false);
   EXPECT_FLOAT_EQ(bar(), 99.f);
@@ -99,7 +99,7 @@ TEST_F(BathTest, BrushingKeepsItsProgressThroughAReleaseAndCountsOnlyInTheMouth)
   EXPECT_FALSE(b->loopSoundPlaying());
   up(kBrushFinger);
   h.advance(1.6);
-  EXPECT_EQ(b->careStep(), 2);
+  EXPECT_EQ(b->step(), 2);
   EXPECT_EQ(b->lips()->pictureName(), "QRVN_031020_BathV_MirrorCh1NLips.png");
   EXPECT_FALSE(b->paste()->isVisible());
   EXPECT_EQ(b->brush()->getScale(), 0.f);
@@ -115,7 +115,7 @@ TEST_F(BathTest, GermsGoInAnyOrderWithTheHintOnTheFirstRemainingOne) {
   playPaste();
   playBrushing();
   playMouth();
-  ASSERT_EQ(b->careStep(), 3);
+  ASSERT_EQ(b->step(), 3);
   EXPECT_FLOAT_EQ(b->zoomLayer()->getScale(), 1.f);
   // The germs idle about their places; the hint goes where the germ was when armed.
   auto hintNear = [&](int n) {
