@@ -311,6 +311,17 @@ void RoomFrame::armCategoryItems() {
   for (Sprite* item : items_[shopCategory - 1]) item->setOpacity(Opacity::Armed);
 }
 
+bool RoomFrame::armGridStep() {
+  if (markers_.empty()) return false;
+  if (careStep == markersStep_)
+    armMarkers();
+  else if (careStep == itemsStep_)
+    armCategoryItems();
+  else
+    return false;
+  return true;
+}
+
 bool RoomFrame::markerTouch(Vec2 p) {
   for (std::size_t i = 0; i < markers_.size(); ++i) {
     if (!hitWith(markers_[i], p, Opacity::Armed)) continue;

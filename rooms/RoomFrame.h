@@ -129,6 +129,9 @@ class RoomFrame : public ScreenFrame {
   void buildGridPopup(int markersStep, int itemsStep);
   void armMarkers();
   void armCategoryItems();
+  // In SetTouch: arms the markers or the items when careStep is one of the two steps given
+  // to buildGridPopup; false for any other step.
+  bool armGridStep();
   // A marker (254) opens its category; an item (254) of it is chosen; true when handled.
   bool markerTouch(eng::Vec2 p);
   bool gridItemTouch(eng::Vec2 p);
