@@ -136,20 +136,9 @@ void BathRoomView::SetTouch(float) {
     return;
   }
   touchLocked = false;
-  switch (careStep) {
-    case kBasinStep:
-      basin_->setOpacity(Opacity::Armed);
-      Gen.SetScaleInstruction(this, kBasinAt, 0.f);
-      break;
-    case kMarkersStep:
-      armMarkers();
-      break;
-    case kItemsStep:
-      armCategoryItems();
-      break;
-    default:
-      break;
-  }
+  if (armGridStep() || careStep != kBasinStep) return;
+  basin_->setOpacity(Opacity::Armed);
+  Gen.SetScaleInstruction(this, kBasinAt, 0.f);
 }
 
 void BathRoomView::AllTouchManager() { touchLocked = false; }

@@ -102,6 +102,10 @@ class BathRoomView : public RoomFrame {
   // A rubbing step is done: the bar shows 100 %, then its cycle.
   void barFullAndCycle();
   void barFullAndAway();
+  // The completion effect at the hit area; the probe parked.
+  void stepDone();
+  // The tool of `flag` returns, leaves while the next one comes, and `nextStep` follows.
+  void handOver(int flag, int nextStep);
   // Tool `from` leaves while tool `to` comes (flags of the tool table).
   void swapTools(int from, int to);
   void startWater();

@@ -139,24 +139,23 @@ void BathRoomView::buildBathView() {
 }
 
 void BathRoomView::defineBathSteps() {
-  auto carry = [this](int flag, Vec2 area) {
+  // A step of a tool on the tray, with the hint from the tool to the area.
+  auto toolStep = [this](int flag, Vec2 area, CareGesture::Kind kind) {
     CareStep s;
     s.armed = {tool(flag)};
     s.hitArea = area;
     s.hint = CareHint::move(tool(flag), area);
-    s.gesture.kind = CareGesture::Kind::Carry;
+    s.gesture.kind = kind;
     s.gesture.flag = flag;
-    s.gesture.dragTexture = kTools[flag - 1].inUse;
+    if (const char* inUse = kTools[flag - 1].inUse) s.gesture.dragTexture = inUse;
     return s;
   };
-  auto rub = [this](int flag, Vec2 area, float* foam, float step, float limit, const char* slot) {
-    CareStep s = CareStep{};
-    s.armed = {flag == 2 ? care_.hitArea() : tool(flag)};
-    s.hitArea = area;
-    if (flag != 2) s.hint = CareHint::move(tool(flag), area);
-    s.gesture.kind = CareGesture::Kind::Rub;
-    s.gesture.flag = flag;
-    if (flag != 2) s.gesture.dragTexture = kTools[flag - 1].inUse;
+  auto carry = [toolStep](int flag, Vec2 area) {
+    return toolStep(flag, area, CareGesture::Kind::Carry);
+  };
+  auto rub = [this, toolStep](int flag, Vec2 area, float* foam, float step, float limit,
+                              const char* slot) {
+    CareStep s = toolStep(flag, area, CareGesture::Kind::Rub);
     s.gesture.barAmount = 0.55f;
     s.gesture.level = foam;
     s.gesture.levelStep = step;
@@ -164,15 +163,27 @@ void BathRoomView::defineBathSteps() {
     s.gesture.onCount = [this, foam, slot] { setSlotAlpha(slot, *foam); };
     return s;
   };
-  auto foamRub = [this, rub](int flag, Vec2 area, float* foam, const char* slot) {
+  // A rub in which a foam level rises to 0.9; completion fills the foam and clears its spots.
+  auto foamRub = [this, rub](int flag, Vec2 area, float* foam, const char* slot,
+                             const char* spotPattern, std::function<void()> then) {
     CareStep s = rub(flag, area, foam, 0.005f, 0.9f, slot);
     s.gesture.loopSound = "CreamRubSnd1.mp3";
     s.gesture.onMove = [this](Vec2 p) { bubbles_->setPosition(p); };
     s.gesture.onRelease = [this] { bubbles_->setPosition(park()); };
+    s.gesture.onComplete = [this, foam, slot, spotPattern, then] {
+      bubbles_->setPosition(park());
+      barFullAndCycle();
+      *foam = 1;
+      stepDone();
+      setSlotAlpha(slot, 1.f);
+      for (int n = 1; n <= kFoamSpots; ++n) setSlotAlpha(FormatName(spotPattern, n).c_str(), 0.f);
+      then();
+    };
     return s;
   };
+  // The shower: the foam falls to 0.1 and drops show where the water passes.
   auto rinse = [this, rub](int flag, Vec2 area, float* foam, const char* slot,
-                           std::vector<Node*> drops) {
+                           std::vector<Node*> drops, int nextStep) {
     CareStep s = rub(flag, area, foam, -0.005f, 0.1f, slot);
     s.gesture.dragAnchor = kShowerAnchorInUse;
     s.gesture.probeOffset = {85, 109};
@@ -184,20 +195,31 @@ void BathRoomView::defineBathSteps() {
         if (!d->isVisible() && care_.overlaps(care_.probe(), d)) d->setVisible(true);
     };
     s.gesture.onRelease = [this] { stopWater(); };
+    s.gesture.onComplete = [this, flag, foam, slot, drops, nextStep] {
+      barFullAndCycle();
+      *foam = 0;
+      stepDone();
+      setSlotAlpha(slot, 0.f);
+      for (Node* d : drops) d->setVisible(true);
+      stopWater();
+      handOver(flag, nextStep);
+    };
     return s;
   };
-  auto wipe = [this](int flag, Vec2 area, std::vector<Node*> drops, float amount) {
-    CareStep s;
-    s.armed = {tool(flag)};
-    s.hitArea = area;
-    s.hint = CareHint::move(tool(flag), area);
-    s.gesture.kind = CareGesture::Kind::Wipe;
-    s.gesture.flag = flag;
-    s.gesture.dragTexture = kTools[flag - 1].inUse;
+  // The towel: every drop wiped away.
+  auto wipe = [this, toolStep](int flag, Vec2 area, std::vector<Node*> drops, float amount,
+                               int nextStep) {
+    CareStep s = toolStep(flag, area, CareGesture::Kind::Wipe);
     s.gesture.wipeTargets = std::move(drops);
     s.gesture.wiped = &spotCount;
     s.gesture.barAmount = amount;
     s.gesture.loopSound = "TowelRubSnd.mp3";
+    s.gesture.onComplete = [this, flag, nextStep] {
+      barFullAndAway();
+      spotCount = 0;
+      stepDone();
+      handOver(flag, nextStep);
+    };
     return s;
   };
   auto spots = [this](int armedCode, std::function<void()> onTap) {
@@ -223,50 +245,20 @@ void BathRoomView::defineBathSteps() {
   // 5: five foam spots.
   care_.define(5, spots(Opacity::Armed, [this] { foamSpot(); }));
   // 6: the finger rubs the foam into the hair.
-  CareStep s6 = foamRub(2, kHead, &hairFoam, "Bubbels");
-  s6.hint = CareHint::move(Vec2{349, 701}, Vec2{456, 697});
-  s6.gesture.usesTool = false;
-  s6.gesture.rearmDelay = 0.5f;
-  s6.gesture.onComplete = [this] {
-    bubbles_->setPosition(park());
-    barFullAndCycle();
-    hairFoam = 1;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    setSlotAlpha("Bubbels", 1.f);
-    for (int n = 1; n <= kFoamSpots; ++n) setSlotAlpha(FormatName("F_s_%d", n).c_str(), 0.f);
+  CareStep s6 = foamRub(2, kHead, &hairFoam, "Bubbels", "F_s_%d", [this] {
     tool(1)->runAction(easeBackIn(scaleTo(0.5f, 0.f)));
     tool(3)->runAction(seq(delayTime(0.5f), easeBackOut(scaleTo(0.5f, 1.f))));
     care_.next(7, 1.1f);
-  };
+  });
+  // No tool: the finger starts on the armed area itself.
+  s6.armed = {care_.hitArea()};
+  s6.hint = CareHint::move(Vec2{349, 701}, Vec2{456, 697});
+  s6.gesture.usesTool = false;
+  s6.gesture.rearmDelay = 0.5f;
   care_.define(6, std::move(s6));
-  // 7: rinse the head.
-  CareStep s7 = rinse(3, kHead, &hairFoam, "Bubbels", head);
-  s7.gesture.onComplete = [this] {
-    barFullAndCycle();
-    hairFoam = 0;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    setSlotAlpha("Bubbels", 0.f);
-    for (Sprite* d : headDrops_) d->setVisible(true);
-    stopWater();
-    care_.returnTool(tool(3));
-    swapTools(3, 4);
-    care_.next(8, 1.8f);
-  };
-  care_.define(7, std::move(s7));
-  // 8: dry the head.
-  CareStep s8 = wipe(4, kHead, head, 11.11f);
-  s8.gesture.onComplete = [this] {
-    barFullAndAway();
-    spotCount = 0;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    care_.returnTool(tool(4));
-    swapTools(4, 5);
-    care_.next(9, 1.8f);
-  };
-  care_.define(8, std::move(s8));
+  // 7: rinse the head; 8: dry it.
+  care_.define(7, rinse(3, kHead, &hairFoam, "Bubbels", head, 8));
+  care_.define(8, wipe(4, kHead, head, 11.11f, 9));
   // 9: tool 4 to the body.
   CareStep s9 = carry(5, kBody);
   s9.gesture.onComplete = [this] {
@@ -277,48 +269,12 @@ void BathRoomView::defineBathSteps() {
   // 10: five bubble spots, squeezing the sponge.
   care_.define(10, spots(252, [this] { bubbleSpot(); }));
   // 11: rub the body with tool 5.
-  CareStep s11 = foamRub(6, kBody, &bodyFoam, "Body_bubbels");
+  CareStep s11 = foamRub(6, kBody, &bodyFoam, "Body_bubbels", "B_%d", [this] { handOver(6, 12); });
   s11.gesture.probeOffset = {-41, 5};
-  s11.gesture.onComplete = [this] {
-    bubbles_->setPosition(park());
-    barFullAndCycle();
-    bodyFoam = 1;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    setSlotAlpha("Body_bubbels", 1.f);
-    for (int n = 1; n <= kFoamSpots; ++n) setSlotAlpha(FormatName("B_%d", n).c_str(), 0.f);
-    care_.returnTool(tool(6));
-    swapTools(6, 7);
-    care_.next(12, 1.8f);
-  };
   care_.define(11, std::move(s11));
-  // 12: rinse the body.
-  CareStep s12 = rinse(7, kBody, &bodyFoam, "Body_bubbels", body);
-  s12.gesture.onComplete = [this] {
-    barFullAndCycle();
-    bodyFoam = 0;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    setSlotAlpha("Body_bubbels", 0.f);
-    for (Sprite* d : bodyDrops_) d->setVisible(true);
-    stopWater();
-    care_.returnTool(tool(7));
-    swapTools(7, 8);
-    care_.next(13, 1.8f);
-  };
-  care_.define(12, std::move(s12));
-  // 13: dry the body.
-  CareStep s13 = wipe(8, kBody, body, 14.29f);
-  s13.gesture.onComplete = [this] {
-    barFullAndAway();
-    spotCount = 0;
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    care_.probe()->setPosition(park());
-    care_.returnTool(tool(8));
-    swapTools(8, 9);
-    care_.next(14, 1.8f);
-  };
-  care_.define(13, std::move(s13));
+  // 12: rinse the body; 13: dry it.
+  care_.define(12, rinse(7, kBody, &bodyFoam, "Body_bubbels", body, 13));
+  care_.define(13, wipe(8, kBody, body, 14.29f, 14));
   // 14: the last item into the tub.
   CareStep s14 = carry(9, kTubSpot);
   s14.hint = CareHint::move(tool(9), CarePlace::theHitArea());
@@ -361,9 +317,7 @@ void BathRoomView::bubbleSpot() {
   }
   spotCount = 0;
   care_.barBack()->runAction(easeBackOut(moveBy(0.5f, {0, -700})));
-  care_.returnTool(tool(5));
-  swapTools(5, 6);
-  care_.next(11, 1.8f);
+  handOver(5, 11);
 }
 
 void BathRoomView::barFullAndCycle() {
@@ -379,6 +333,17 @@ void BathRoomView::barFullAndAway() {
   bar->setPercentage(100);
   care_.barBack()->runAction(
       seq(easeBackIn(moveBy(0.25f, {0, 700})), callFunc([bar] { bar->setPercentage(0); })));
+}
+
+void BathRoomView::stepDone() {
+  Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
+  care_.probe()->setPosition(park());
+}
+
+void BathRoomView::handOver(int flag, int nextStep) {
+  care_.returnTool(tool(flag));
+  swapTools(flag, flag + 1);
+  care_.next(nextStep, 1.8f);
 }
 
 void BathRoomView::swapTools(int from, int to) {
