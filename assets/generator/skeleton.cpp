@@ -27,7 +27,8 @@ enum class Layer {
   Head,
   Face,
   Hair,
-  Glasses
+  Glasses,
+  Foam
 };
 
 struct Part {
@@ -81,6 +82,23 @@ Part partForSlot(const std::string& slot) {
     p = {slot, "hip", Layer::Shoes, 0, -178, 170, 44, Shape::Round, p.color};
   } else if (startsWith(slot, "G_")) {
     p = {slot, "head", Layer::Glasses, 0, 80, 120, 34, Shape::Round, p.color};
+  } else if (slot == "Bubbels" || slot == "Body_bubbels") {
+    // The bath's foam: a cloud over the hair, or over the shirt.
+    const Rgb foam{236, 244, 255};
+    if (slot == "Bubbels")
+      p = {slot, "head", Layer::Foam, 0, 140, 200, 110, Shape::Ellipse, foam};
+    else
+      p = {slot, "torso", Layer::Foam, 0, 95, 176, 160, Shape::Ellipse, foam};
+  } else if ((startsWith(slot, "F_s_") || startsWith(slot, "B_")) && slot.size() <= 5) {
+    // Its foam spots, in a row across the head or zigzag down the torso.
+    const int n = slot.back() - '0';
+    const Rgb spot{250, 252, 255};
+    if (slot[0] == 'F')
+      p = {slot, "head", Layer::Foam, -64.f + 32.f * (n - 1), 150, 42, 42, Shape::Ellipse, spot};
+    else
+      p = {slot, "torso",        Layer::Foam, -56.f + 28.f * (n - 1), 60.f + 50.f * (n % 2), 40,
+           40,   Shape::Ellipse, spot};
+    p.label = false;
   }
   return p;
 }
