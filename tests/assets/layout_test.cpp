@@ -2,7 +2,9 @@
 // overlap, stays on screen, and what sits inside a panel fits in it.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <map>
+#include <string>
 
 #include "support.h"
 
@@ -131,6 +133,13 @@ TEST_F(LayoutTest, TappableThingsOfEachScreenStayApartAndOnScreen) {
         {"QRVN_031020_mini4box2.png", 292, 695},
         {"QRVN_031020_mini4box2.png", 191, 590},
         {"QRVN_031020_mini4box2.png", 595, 170}}},
+      // Done while a style is picked, the bottle once it has come up, Next at the end.
+      {"salon",
+       {{"UI_Level.png", 60, kTopBar},
+        {"UI_MoreGames.png", 180, kTopBar},
+        {"UI_Next.png", 700, kTopBar},
+        {"UI_Done.png", 692, 290},
+        {"QRVN_031020_SV_Tool1.png", 402, 117}}},
       // The room buttons that the top bar shares with every activity.
       {"activity top bar",
        {{"UI_Level.png", 60, kTopBar},
@@ -196,6 +205,43 @@ TEST_F(LayoutTest, HubLabelsSitInsideTheirTiles) {
                                   "QRVN_031020_LVL_Lvl5.png", "QRVN_031020_LVL_Lvl6.png"};
   for (int i = 0; i < 6; ++i) labels.push_back({kLabels[i], w / 2, h / 2 - (i == 5 ? 15 : 30)});
   expectInside("QRVN_031020_LVL_Box.png", labels);
+}
+
+TEST_F(LayoutTest, SalonStandsFitTheirCellsAndHoldTheirStyles) {
+  // Cells 266 wide in an inner container 304 high; the style and the girl's back picture at the
+  // stand's centre, the style smaller than the stand so its frame can be touched apart.
+  const auto [w, h] = size("QRVN_031020_SV_HairStand.png");
+  EXPECT_LE(w, 266);
+  EXPECT_LE(h, 304);
+  for (int c = 1; c <= 2; ++c)
+    for (int n = 1; n <= 5; ++n) {
+      const std::string style =
+          "QRVN_031020_SV_HairStandCh" + std::to_string(c) + "H" + std::to_string(n) + ".png";
+      const auto [sw, sh] = size(style.c_str());
+      EXPECT_LT(sw, w) << style;
+      EXPECT_LT(sh, h) << style;
+    }
+  expectInside("QRVN_031020_SV_HairStand.png",
+               {{"QRVN_031020_SV_HairStandCH2H1B.png", w / 2, h / 2},
+                {"QRVN_031020_SV_HairStandCH2H2B.png", w / 2, h / 2},
+                {"QRVN_031020_SV_HairStandCH2H4B.png", w / 2, h / 2}});
+}
+
+TEST_F(LayoutTest, TheSalonsHeadIsWhereItsToolsWork) {
+  // The character's picture is centred on y 392 and stands on its bottom edge; the dollop (and
+  // the zone of 120 x 120 on it) sits at (380, 970) in it. The foam's hint rubs along y 673
+  // from x 292 to 437: the zone must lie across that line.
+  for (const char* ch : {"QRVN_031020_SV_Char1.png", "QRVN_031020_SV_Char2.png"}) {
+    const auto [w, h] = size(ch);
+    const float x = 384 - w / 2 + 380, y = 392 - h / 2 + 970;
+    EXPECT_LE(std::abs(y - 673), 60 - 20) << ch << ": the head at y " << y;
+    EXPECT_TRUE(x - 60 < 437 && x + 60 > 292) << ch << ": the head at x " << x;
+  }
+  // The shower is held at (0.69, 0.88) of its picture and works 178 left of and 40 above the
+  // finger, where its water starts: (115, 1047) in the picture.
+  const auto [sw, sh] = size("QRVN_031020_SV_UseT2.png");
+  EXPECT_NEAR(0.69f * sw - 178, 115, 5);
+  EXPECT_NEAR(0.88f * sh + 40, 1047, 5);
 }
 
 TEST_F(LayoutTest, TheFlyingCourseCoversTheScreenFromItsStartToPastItsEnd) {
