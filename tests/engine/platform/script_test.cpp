@@ -4,11 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "core/view.h"
 #include "jni/desktop_side.h"
 #include "platform/overlays.h"
+#include "platform/sdl_renderer.h"
 #include "platform/shell.h"
 #include "platform/window_fit.h"
 
@@ -294,4 +297,39 @@ TEST(AdOverlays, ClicksCloseAdsAndScriptedSessionsNeverSeeThem) {
   EXPECT_EQ(c, Cover::Uncovered);
   o.show(d::kTopBannerHide, 3.0, true);
   EXPECT_FALSE(o.topBannerSince());
+}
+
+TEST(Window, TheWindowsRendererDrawsTheFrameBetweenBlackBands) {
+  // SDL's dummy video driver: a real SDL software renderer with no display.
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << SDL_GetError();
+  SDL_Window* w = SDL_CreateWindow("t", 0, 0, 400, 400, SDL_WINDOW_HIDDEN);
+  SDL_Renderer* sdl = w ? SDL_CreateRenderer(w, -1, SDL_RENDERER_SOFTWARE) : nullptr;
+  if (!sdl) {
+    if (w) SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    GTEST_SKIP() << "no software renderer: " << SDL_GetError();
+  }
+  eng::setFrameSize(1080, 1920);
+  {
+    eng::platform::SdlRenderer r(sdl);
+    r.beginFrame(eng::Rgba{255, 255, 255, 255});
+    r.fillRect(0, 0, 384, 1024, eng::Rgba{255, 0, 0, 255});  // the left half of the design
+    EXPECT_EQ(r.picture(), (Viewport{87, 0, 225, 400}));
+    std::vector<std::uint8_t> px(400 * 400 * 4);
+    ASSERT_EQ(SDL_RenderSetViewport(sdl, nullptr), 0);
+    ASSERT_EQ(SDL_RenderReadPixels(sdl, nullptr, SDL_PIXELFORMAT_RGBA32, px.data(), 400 * 4), 0);
+    auto at = [&](int x, int y) {
+      const std::uint8_t* p = &px[static_cast<std::size_t>((y * 400 + x) * 4)];
+      return eng::Rgba{p[0], p[1], p[2], 255};
+    };
+    EXPECT_EQ(at(40, 200), (eng::Rgba{0, 0, 0, 255})) << "the band beside the picture";
+    EXPECT_EQ(at(360, 200), (eng::Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(at(150, 200), (eng::Rgba{255, 0, 0, 255})) << "the design's left half";
+    EXPECT_EQ(at(250, 200), (eng::Rgba{255, 255, 255, 255})) << "the clear colour";
+  }
+  eng::setFrameSize(768, 1024);
+  SDL_DestroyRenderer(sdl);
+  SDL_DestroyWindow(w);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
