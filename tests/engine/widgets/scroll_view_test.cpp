@@ -256,6 +256,31 @@ TEST_F(ButtonInViewTest, HiddenViewNeitherScrollsNorPresses) {
   EXPECT_EQ(along(*view), -600.f);
 }
 
+TEST_F(ButtonInViewTest, AButtonOnAButtonTakesItsOwnTouchesAndTheOneBelowTheRest) {
+  // A picture button on a frame button, as a stand carries its style: each reports only the
+  // touches that begin on it, and a drag from the top one still scrolls and cancels it.
+  textureCache().addImage("widget-dot.png", Image(40, 20, Rgba{0, 0, 255, 255}));
+  auto dot = Button::create("widget-dot.png");
+  dot->setPosition(50, 25);  // the cell's centre
+  button->addChild(dot);
+  Recorder onDot;
+  onDot.attach(*dot);
+
+  h.tap(kCentre);
+  EXPECT_EQ(onDot.story(), (std::vector<T>{T::Began, T::Ended}));
+  EXPECT_TRUE(rec.calls.empty()) << "the frame hears nothing of a touch on its picture";
+  h.tap(kCentre + Vec2(40, 0));  // the frame, beside the picture
+  EXPECT_EQ(rec.story(), (std::vector<T>{T::Began, T::Ended}));
+  EXPECT_EQ(onDot.count(T::Began), 1);
+
+  onDot.calls.clear();
+  rec.calls.clear();
+  h.drag(kCentre, kCentre + Vec2(0, 100), 10);
+  EXPECT_FLOAT_EQ(along(*view), -500.f);
+  EXPECT_EQ(onDot.story(), (std::vector<T>{T::Began, T::Moved, T::Canceled}));
+  EXPECT_TRUE(rec.calls.empty());
+}
+
 TEST_F(ScrollViewTest, ChildrenAreClippedToTheView) {
   auto v = makeView(Dir::Vertical);  // on screen x 100..400, y 100..400
   auto straddling = Sprite::create("widget-cell.png");
