@@ -1,10 +1,8 @@
 #include "particles/embedded_image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <zlib.h>
 
-#include <cstring>
+#include "render/image.h"
 
 namespace eng::particles {
 namespace {
@@ -82,37 +80,20 @@ std::optional<std::vector<std::uint8_t>> inflateAny(const std::vector<std::uint8
   return out;
 }
 
-std::optional<DecodedImage> decodePicture(const std::vector<std::uint8_t>& file) {
-  SDL_RWops* rw = SDL_RWFromConstMem(file.data(), static_cast<int>(file.size()));
-  if (!rw) return std::nullopt;
-  SDL_Surface* raw = IMG_Load_RW(rw, /*freesrc=*/1);
-  if (!raw) return std::nullopt;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) return std::nullopt;
-  DecodedImage img;
-  img.width = rgba->w;
-  img.height = rgba->h;
-  const std::size_t row = static_cast<std::size_t>(img.width) * 4;
-  img.rgba.resize(row * static_cast<std::size_t>(img.height));
-  SDL_LockSurface(rgba);
-  const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-  for (int y = 0; y < img.height; ++y)
-    std::memcpy(img.rgba.data() + row * y, src + static_cast<std::size_t>(y) * rgba->pitch, row);
-  SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  if (img.width <= 0 || img.height <= 0) return std::nullopt;
-  return img;
-}
-
 }  // namespace
 
 std::optional<DecodedImage> decodeEmbeddedImage(std::string_view base64Text) {
   const auto packed = base64Decode(base64Text);
   if (!packed) return std::nullopt;
   const auto file = inflateAny(*packed);
-  if (!file || file->size() > static_cast<std::size_t>(INT32_MAX)) return std::nullopt;
-  return decodePicture(*file);
+  if (!file) return std::nullopt;
+  PictureResult picture = decodePicture(*file);
+  if (!picture) return std::nullopt;
+  DecodedImage img;
+  img.width = picture.image->width;
+  img.height = picture.image->height;
+  img.rgba = std::move(picture.image->pixels);
+  return img;
 }
 
 }  // namespace eng::particles

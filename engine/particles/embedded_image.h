@@ -13,8 +13,9 @@ struct DecodedImage {
   std::vector<std::uint8_t> rgba;  // width * height * 4 bytes, straight alpha, top row first
 };
 
-// Any image format SDL2_image reads. Nothing for bad base64, bad compressed data or an
-// unreadable picture. Whitespace in the text is skipped, as files wrap it over lines.
+// The picture formats the engine reads (eng::decodePicture). Nothing for bad base64, bad
+// compressed data or an unreadable picture. Whitespace in the text is skipped, as files wrap it
+// over lines.
 std::optional<DecodedImage> decodeEmbeddedImage(std::string_view base64Text);
 
 }  // namespace eng::particles

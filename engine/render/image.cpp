@@ -2,8 +2,12 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <spng.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 namespace eng {
 
@@ -32,23 +36,83 @@ void Image::set(int x, int y, Rgba c) {
   p[3] = c.a;
 }
 
-std::shared_ptr<Image> loadImageFile(const std::string& path) {
-  SDL_Surface* raw = IMG_Load(path.c_str());
-  if (!raw) return nullptr;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (!rgba) return nullptr;
-  auto img = std::make_shared<Image>(rgba->w, rgba->h);
-  const std::size_t row = static_cast<std::size_t>(img->width) * 4;
-  if (row > 0) {
-    SDL_LockSurface(rgba);
-    const auto* src = static_cast<const std::uint8_t*>(rgba->pixels);
-    for (int y = 0; y < img->height; ++y)
-      std::memcpy(&img->pixels[y * row], src + static_cast<std::size_t>(y) * rgba->pitch, row);
-    SDL_UnlockSurface(rgba);
+namespace {
+
+constexpr std::uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+constexpr const char* kNotAPicture = "not a picture the game reads";
+
+PictureResult failure(std::string why) {
+  PictureResult r;
+  r.error = std::move(why);
+  return r;
+}
+
+PictureResult decodePng(std::span<const std::uint8_t> bytes) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  if (!ctx) return failure("out of memory");
+  struct Free {
+    spng_ctx* c;
+    ~Free() { spng_ctx_free(c); }
+  } guard{ctx};
+  // Limits before the first byte is read: no chunk or header may ask for more than this.
+  spng_set_image_limits(ctx, kMaxPictureSide, kMaxPictureSide);
+  spng_set_chunk_limits(ctx, 16u << 20, 64u << 20);
+  if (spng_set_png_buffer(ctx, bytes.data(), bytes.size()) != 0) return failure(kNotAPicture);
+  spng_ihdr ihdr{};
+  if (const int rc = spng_get_ihdr(ctx, &ihdr); rc != 0)
+    return failure(std::string(kNotAPicture) + ": " + spng_strerror(rc));
+  if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxPictureSide ||
+      ihdr.height > kMaxPictureSide ||
+      static_cast<std::int64_t>(ihdr.width) * ihdr.height > kMaxPicturePixels)
+    return failure("too large: " + std::to_string(ihdr.width) + " x " +
+                   std::to_string(ihdr.height) + " pixels");
+  std::size_t size = 0;
+  if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != 0 ||
+      size != static_cast<std::size_t>(ihdr.width) * ihdr.height * 4)
+    return failure(kNotAPicture);
+  Image img(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
+  if (const int rc =
+          spng_decode_image(ctx, img.pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+      rc != 0)
+    return failure(std::string(kNotAPicture) + ": " + spng_strerror(rc));
+  PictureResult r;
+  r.image = std::move(img);
+  return r;
+}
+
+}  // namespace
+
+PictureResult decodePicture(std::span<const std::uint8_t> bytes) {
+  if (bytes.size() >= sizeof kPngSignature &&
+      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)
+    return decodePng(bytes);
+  return failure(kNotAPicture);
+}
+
+PictureResult decodePictureFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    PictureResult r = failure(std::filesystem::exists(path, ec) ? "cannot be read" : "missing");
+    r.missing = r.error == "missing";
+    return r;
   }
-  SDL_FreeSurface(rgba);
-  return img;
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length < 0) return failure("cannot be read");
+  if (static_cast<std::uint64_t>(length) > kMaxPictureFileBytes)
+    return failure("too large: " + std::to_string(length) + " bytes");
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
+    return failure("cannot be read");
+  return decodePicture(bytes);
+}
+
+std::shared_ptr<Image> loadImageFile(const std::string& path) {
+  PictureResult r = decodePictureFile(path);
+  if (!r) return nullptr;
+  return std::make_shared<Image>(std::move(*r.image));
 }
 
 bool savePng(const Image& image, const std::string& path) {

@@ -48,16 +48,16 @@ TexturePtr TextureCache::get(const std::string& name) {
   const fs::path p =
       fs::path(name).is_absolute() || root_.empty() ? fs::path(name) : fs::path(root_) / name;
   ++loads_;
-  std::shared_ptr<Image> img = loadImageFile(p.string());
+  PictureResult picture = decodePictureFile(p.string());
   Entry e;
   e.fromFile = true;
-  if (img) {
-    e.tex = std::make_shared<Texture>(name, std::move(*img));
+  if (picture) {
+    e.tex = std::make_shared<Texture>(name, std::move(*picture.image));
   } else {
     if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
       missing_.push_back(name);
-      std::error_code ec;
-      reportAssetProblem(name, fs::exists(p, ec) ? "not a picture that loads" : "missing");
+      // A file that is there says why it is not shown: not a picture the game reads, too large.
+      reportAssetProblem(name, picture.missing ? "missing" : picture.error);
     }
   }
   entries_.emplace(name, e);

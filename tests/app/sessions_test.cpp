@@ -455,7 +455,7 @@ TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
   }
   EXPECT_EQ(traced["QRVN_031020_MainBGSFX.mp3"], "missing");
   EXPECT_EQ(traced["QRVN_031020_Load_Dot.png"], "missing");
-  EXPECT_EQ(traced["QRVN_031020_Load_BG.png"], "not a picture that loads");
+  EXPECT_EQ(traced["QRVN_031020_Load_BG.png"], "not a picture the game reads");
   bool skeleton = false;
   for (const auto& [file, problem] : traced)
     if (file.find("QRVN_031020_girl_d.json") != std::string::npos) skeleton = !problem.empty();
