@@ -1,8 +1,8 @@
 #include "spine/atlas.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+
+#include "core/input_limits.h"
 
 namespace eng::spine {
 namespace {
@@ -31,6 +31,20 @@ bool parseNumber(std::string_view s, T& out) {
   return res.ec == std::errc() && res.ptr == s.data() + s.size();
 }
 
+// No page or region of a real atlas comes near this many pixels, and sums of two such values
+// stay far inside an int.
+constexpr int kMaxPixels = 65536;
+constexpr std::size_t kMaxPages = 1024;
+constexpr std::size_t kMaxRegions = 65536;
+constexpr std::size_t kMaxAtlasBytes = 16u << 20;
+
+// Whole numbers from 0 (or -kMaxPixels where negatives make sense) to kMaxPixels; floats
+// finite and as small. NaN fails every comparison, so it is refused too.
+bool inRange(int v, bool signedValue) {
+  return v <= kMaxPixels && v >= (signedValue ? -kMaxPixels : 0);
+}
+bool inRange(float v, bool) { return v >= -kMaxPixels && v <= kMaxPixels; }
+
 struct Parser {
   std::shared_ptr<Atlas> atlas = std::make_shared<Atlas>();
   std::vector<bool> hasOrig;  // per region: orig given, else it defaults to the packed size
@@ -44,12 +58,16 @@ struct Parser {
 
   template <typename T>
   bool numbers(std::string_view key, const std::vector<std::string_view>& v, size_t count,
-               std::array<T, 4>& out) {
+               std::array<T, 4>& out, bool signedValues = false) {
     if (v.size() < count)
       return fail("\"" + std::string(key) + "\" needs " + std::to_string(count) + " values");
     for (size_t i = 0; i < count; ++i) {
       if (!parseNumber(v[i], out[i])) {
         return fail("\"" + std::string(key) + "\" has a bad number '" + std::string(v[i]) + "'");
+      }
+      if (!inRange(out[i], signedValues)) {
+        return fail("\"" + std::string(key) + "\" has a number out of range '" + std::string(v[i]) +
+                    "'");
       }
     }
     return true;
@@ -100,7 +118,7 @@ struct Parser {
       r.originalHeight = n[1];
       hasOrig.back() = true;
     } else if (key == "offset") {
-      if (!numbers(key, v, 2, f)) return false;
+      if (!numbers(key, v, 2, f, true)) return false;
       r.offsetX = f[0];
       r.offsetY = f[1];
     } else if (key == "bounds") {
@@ -110,15 +128,16 @@ struct Parser {
       r.width = n[2];
       r.height = n[3];
     } else if (key == "offsets") {
-      if (!numbers(key, v, 4, f)) return false;
+      if (!numbers(key, v, 4, f, true)) return false;
+      if (f[2] < 0 || f[3] < 0) return fail("\"offsets\" has a negative size");
       r.offsetX = f[0];
       r.offsetY = f[1];
       r.originalWidth = static_cast<int>(f[2]);
       r.originalHeight = static_cast<int>(f[3]);
       hasOrig.back() = true;
     } else if (key == "index") {
-      if (!numbers(key, v, 1, n)) return false;
-      r.index = n[0];
+      if (v.empty() || !parseNumber(v[0], r.index))
+        return fail("\"index\" has a bad number '" + std::string(v.empty() ? "" : v[0]) + "'");
     }
     // split, pad and custom values play no part in drawing regions.
     return true;
@@ -141,10 +160,14 @@ struct Parser {
       const auto colon = s.find(':');
       if (colon == std::string_view::npos) {
         if (expectPage) {
+          if (atlas->pages.size() >= kMaxPages)
+            return fail("more than " + std::to_string(kMaxPages) + " pages");
           atlas->pages.emplace_back().name = s;
           expectPage = false;
           inRegion = false;
         } else {
+          if (atlas->regions.size() >= kMaxRegions)
+            return fail("more than " + std::to_string(kMaxRegions) + " regions");
           AtlasRegion r;
           r.name = s;
           r.page = static_cast<int>(atlas->pages.size()) - 1;
@@ -221,15 +244,13 @@ std::shared_ptr<Atlas> parseAtlas(std::string_view text, std::string_view dir, s
 }
 
 std::shared_ptr<Atlas> loadAtlas(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = path + ": cannot open";
+  std::string why;
+  const auto text = readFileAtMost(path, kMaxAtlasBytes, &why);
+  if (!text) {
+    if (error) *error = path + ": " + why;
     return nullptr;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  std::string why;
-  auto atlas = parseAtlas(text.str(), parentFolder(path), &why);
+  auto atlas = parseAtlas(*text, parentFolder(path), &why);
   if (!atlas && error) *error = path + ": " + why;
   return atlas;
 }

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "core/math.h"
@@ -118,13 +119,36 @@ class SkeletonData {
   // What was tolerated: a missing atlas, attachments without a region.
   std::vector<std::string> warnings;
 
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using Index = std::unordered_map<std::string, int, NameHash, std::equal_to<>>;
+  Index boneIndex_, slotIndex_;
+
+ public:
   int findBone(std::string_view name) const;  // -1 when absent
   int findSlot(std::string_view name) const;  // -1 when absent
+  // Hashes bone and slot names for find*; the loader calls it, and so must code that
+  // changes the lists afterwards (until then lookups scan the lists).
+  void buildIndex();
   const Skin* findSkin(std::string_view name) const;
   const Skin* defaultSkin() const;  // "default", else nullptr
   const Animation* findAnimation(std::string_view name) const;
   float animationDuration(std::string_view name) const;  // 0 when absent
 };
+
+// Far beyond any real export; a file past one of these is refused rather than allocated.
+inline constexpr std::size_t kMaxSkeletonFileBytes = 32u << 20;
+inline constexpr std::size_t kMaxBones = 4096;
+inline constexpr std::size_t kMaxSlots = 4096;
+inline constexpr std::size_t kMaxSkins = 1024;
+inline constexpr std::size_t kMaxAnimations = 4096;
+inline constexpr std::size_t kMaxKeys = 65536;  // per timeline
+inline constexpr std::size_t kMaxSkinAttachments = 65536;
+// Coordinates, angles, scales and times beyond this are taken as damage.
+inline constexpr double kMaxSkeletonNumber = 1e7;
 
 // Parses an export. `scale` multiplies lengths and positions (not scales or angles). Attachments
 // take their regions from `atlas` (which may be null). Returns nullptr and a one-line message

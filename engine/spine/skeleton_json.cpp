@@ -8,7 +8,9 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <unordered_map>
 
+#include "core/input_limits.h"
 #include "spine/skeleton_data.h"
 
 namespace eng::spine {
@@ -31,11 +33,22 @@ const Json* member(const Json& obj, const char* key) {
   return it == obj.end() || it->is_null() ? nullptr : &*it;
 }
 
+// Every number of the file passes here before it becomes a float.
+float checkedFloat(const Json& v, const char* key, const std::string& where) {
+  if (!v.is_number()) fail(where + ": \"" + key + "\" is not a number");
+  const double d = v.get<double>();
+  if (!std::isfinite(d) || std::abs(d) > kMaxSkeletonNumber)
+    fail(where + ": \"" + key + "\" is out of range");
+  return static_cast<float>(d);
+}
+
 float number(const Json& obj, const char* key, float def, const std::string& where) {
   const Json* v = member(obj, key);
-  if (!v) return def;
-  if (!v->is_number()) fail(where + ": \"" + key + "\" is not a number");
-  return v->get<float>();
+  return v ? checkedFloat(*v, key, where) : def;
+}
+
+void limit(std::size_t count, std::size_t most, const std::string& what) {
+  if (count > most) fail("more than " + std::to_string(most) + " " + what);
 }
 
 std::optional<std::string> text(const Json& obj, const char* key, const std::string& where) {
@@ -91,7 +104,8 @@ float lastKeyTime(const Json& node, int depth) {
   if (node.is_array()) {
     for (const auto& e : node) {
       if (const Json* t = member(e, "time"); t && t->is_number()) {
-        best = std::max(best, t->get<float>());
+        const double d = t->get<double>();
+        if (std::isfinite(d)) best = std::max(best, static_cast<float>(std::min(d, 1e7)));
       }
       best = std::max(best, lastKeyTime(e, depth + 1));
     }
@@ -116,29 +130,35 @@ class Loader {
       d_.height = number(*s, "height", 0, "skeleton") * scale_;
     }
     // 4.x writes Bézier handles in (time, value) units; earlier versions normalise them.
-    absoluteCurves_ = std::atoi(d_.version.c_str()) >= 4;
+    int major = 0;
+    std::from_chars(d_.version.data(), d_.version.data() + d_.version.size(), major);
+    absoluteCurves_ = major >= 4;
     readBones(root);
     readSlots(root);
     readSkins(root);
     if (const Json* anims = member(root, "animations")) {
-      for (const auto& [name, anim] : objectOf(*anims, "animations").items()) {
+      limit(objectOf(*anims, "animations").size(), kMaxAnimations, "animations");
+      for (const auto& [name, anim] : anims->items()) {
         readAnimation(name, anim);
       }
     }
+    d_.buildIndex();
   }
 
  private:
   void readBones(const Json& root) {
     const Json* bones = member(root, "bones");
     if (!bones || !bones->is_array()) fail("no \"bones\" list");
+    limit(bones->size(), kMaxBones, "bones");
     for (const auto& b : *bones) {
       BoneData bone;
       bone.name = text(objectOf(b, "bone"), "name", "bone").value_or("");
       if (bone.name.empty()) fail("a bone has no name");
       const std::string where = "bone " + inQuotes(bone.name);
-      if (d_.findBone(bone.name) >= 0) fail(where + ": defined twice");
+      if (!bones_.emplace(bone.name, static_cast<int>(d_.bones.size())).second)
+        fail(where + ": defined twice");
       if (auto parent = text(b, "parent", where)) {
-        bone.parent = d_.findBone(*parent);
+        bone.parent = findBone(*parent);
         // Parents come first in an export, which lets poses be computed in one pass.
         if (bone.parent < 0) fail(where + ": unknown parent " + inQuotes(*parent));
       }
@@ -158,15 +178,17 @@ class Loader {
     const Json* slots = member(root, "slots");
     if (!slots) return;
     if (!slots->is_array()) fail("\"slots\" is not a list");
+    limit(slots->size(), kMaxSlots, "slots");
     for (const auto& s : *slots) {
       SlotData slot;
       slot.name = text(objectOf(s, "slot"), "name", "slot").value_or("");
       if (slot.name.empty()) fail("a slot has no name");
       const std::string where = "slot " + inQuotes(slot.name);
-      if (d_.findSlot(slot.name) >= 0) fail(where + ": defined twice");
+      if (!slots_.emplace(slot.name, static_cast<int>(d_.slots.size())).second)
+        fail(where + ": defined twice");
       const auto bone = text(s, "bone", where);
       if (!bone) fail(where + ": no bone");
-      slot.bone = d_.findBone(*bone);
+      slot.bone = findBone(*bone);
       if (slot.bone < 0) fail(where + ": unknown bone " + inQuotes(*bone));
       slot.color = colorOf(s, "color", where);
       slot.attachment = text(s, "attachment", where).value_or("");
@@ -178,12 +200,14 @@ class Loader {
   void readSkins(const Json& root) {
     const Json* skins = member(root, "skins");
     if (!skins) return;
+    limit(skins->size(), kMaxSkins, "skins");
     if (skins->is_array()) {  // 3.8 and 4.x: [{"name", "attachments"}]
+      static const Json none = Json::object();
       for (const auto& s : *skins) {
         const auto name = text(objectOf(s, "skin"), "name", "skin");
         if (!name) fail("a skin has no name");
         const Json* atts = member(s, "attachments");
-        readSkin(*name, atts ? *atts : Json::object());
+        readSkin(*name, atts ? *atts : none);  // a reference: never a copy of the file's tree
       }
     } else if (skins->is_object()) {  // 3.7 and earlier: {"skin": {"slot": {...}}}
       for (const auto& [name, slots] : skins->items()) readSkin(name, slots);
@@ -197,10 +221,13 @@ class Loader {
     Skin skin;
     skin.name = name;
     skin.slots.resize(d_.slots.size());
+    std::size_t count = 0;
     for (const auto& [slotName, atts] : objectOf(slots, where).items()) {
-      const int slot = d_.findSlot(slotName);
+      const int slot = findSlot(slotName);
       if (slot < 0) fail(where + ": unknown slot " + inQuotes(slotName));
-      for (const auto& [key, map] : objectOf(atts, where).items()) {
+      count += objectOf(atts, where).size();
+      limit(count, kMaxSkinAttachments, "attachments in " + where);
+      for (const auto& [key, map] : atts.items()) {
         skin.slots[slot].emplace(key, readAttachment(key, map, where + ", " + inQuotes(key)));
       }
     }
@@ -264,6 +291,7 @@ class Loader {
   void readKeys(const Json& keys, CurveTimeline& tl, int channels, float valueScale,
                 const std::string& where, Read read) {
     if (!keys.is_array()) fail(where + ": not a list of keys");
+    limit(keys.size(), kMaxKeys, "keys in " + where);
     const size_t n = keys.size();
     tl.channels = channels;
     tl.times.reserve(n);
@@ -303,13 +331,14 @@ class Loader {
         fail(where + ": unknown curve " + inQuotes(s));
       }
     } else if (c->is_number()) {  // 3.8: "curve": cx1, with "c2".."c4"
-      normalised(c->get<float>(), number(key, "c2", 0, where), number(key, "c3", 1, where),
-                 number(key, "c4", 1, where));
+      normalised(checkedFloat(*c, "curve", where), number(key, "c2", 0, where),
+                 number(key, "c3", 1, where), number(key, "c4", 1, where));
     } else if (c->is_array()) {
       std::vector<float> n;
+      limit(c->size(), 4u * static_cast<std::size_t>(channels), "curve values in " + where);
       for (const auto& e : *c) {
         if (!e.is_number()) fail(where + ": a curve holds a non-number");
-        n.push_back(e.get<float>());
+        n.push_back(checkedFloat(e, "curve", where));
       }
       if (!absoluteCurves_) {  // 3.7 and earlier: [cx1, cy1, cx2, cy2] for every value
         if (n.size() < 4) fail(where + ": a curve needs 4 numbers");
@@ -334,7 +363,7 @@ class Loader {
     a.duration = lastKeyTime(anim, 0);
     if (const Json* bones = member(anim, "bones")) {
       for (const auto& [boneName, timelines] : objectOf(*bones, where).items()) {
-        const int bone = d_.findBone(boneName);
+        const int bone = findBone(boneName);
         if (bone < 0) fail(where + ": unknown bone " + inQuotes(boneName));
         for (const auto& [type, keys] : objectOf(timelines, where).items()) {
           readBoneTimeline(a, bone, type, keys,
@@ -344,7 +373,7 @@ class Loader {
     }
     if (const Json* slots = member(anim, "slots")) {
       for (const auto& [slotName, timelines] : objectOf(*slots, where).items()) {
-        const int slot = d_.findSlot(slotName);
+        const int slot = findSlot(slotName);
         if (slot < 0) fail(where + ": unknown slot " + inQuotes(slotName));
         for (const auto& [type, keys] : objectOf(timelines, where).items()) {
           readSlotTimeline(a, slot, type, keys,
@@ -384,6 +413,7 @@ class Loader {
                         const std::string& where) {
     if (type == "attachment") {
       if (!keys.is_array()) fail(where + ": not a list of keys");
+      limit(keys.size(), kMaxKeys, "keys in " + where);
       AttachmentTimeline tl;
       tl.slot = slot;
       for (const auto& k : keys) {
@@ -415,18 +445,30 @@ class Loader {
     a.colors.push_back(std::move(tl));
   }
 
+  int findBone(const std::string& name) const {
+    const auto it = bones_.find(name);
+    return it == bones_.end() ? -1 : it->second;
+  }
+  int findSlot(const std::string& name) const {
+    const auto it = slots_.find(name);
+    return it == slots_.end() ? -1 : it->second;
+  }
+
   SkeletonData& d_;
   float scale_;
   bool absoluteCurves_ = false;
   std::set<std::string> missing_;
+  std::unordered_map<std::string, int> bones_, slots_;
 };
 
-bool readFile(const std::string& path, std::string& out) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return false;
-  std::ostringstream s;
-  s << in.rdbuf();
-  out = s.str();
+bool readFile(const std::string& path, std::string& out, std::string* error) {
+  std::string why;
+  auto text = readFileAtMost(path, kMaxSkeletonFileBytes, &why);
+  if (!text) {
+    if (error) *error = path + ": " + why;
+    return false;
+  }
+  out = std::move(*text);
   return true;
 }
 
@@ -451,7 +493,18 @@ const Attachment* Skin::find(int slot, std::string_view name) const {
   return it == slots[slot].end() ? nullptr : &it->second;
 }
 
+void SkeletonData::buildIndex() {
+  boneIndex_.clear();
+  slotIndex_.clear();
+  for (size_t i = 0; i < bones.size(); ++i) boneIndex_.emplace(bones[i].name, static_cast<int>(i));
+  for (size_t i = 0; i < slots.size(); ++i) slotIndex_.emplace(slots[i].name, static_cast<int>(i));
+}
+
 int SkeletonData::findBone(std::string_view name) const {
+  if (boneIndex_.size() == bones.size() && !bones.empty()) {
+    const auto it = boneIndex_.find(name);
+    return it == boneIndex_.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < bones.size(); ++i) {
     if (bones[i].name == name) return static_cast<int>(i);
   }
@@ -459,6 +512,10 @@ int SkeletonData::findBone(std::string_view name) const {
 }
 
 int SkeletonData::findSlot(std::string_view name) const {
+  if (slotIndex_.size() == slots.size() && !slots.empty()) {
+    const auto it = slotIndex_.find(name);
+    return it == slotIndex_.end() ? -1 : it->second;
+  }
   for (size_t i = 0; i < slots.size(); ++i) {
     if (slots[i].name == name) return static_cast<int>(i);
   }
@@ -491,6 +548,14 @@ std::shared_ptr<SkeletonData> parseSkeletonData(std::string_view json,
                                                 std::string* error) {
   auto data = std::make_shared<SkeletonData>();
   data->atlas = std::move(atlas);
+  if (json.size() > kMaxSkeletonFileBytes) {
+    if (error) *error = "larger than " + std::to_string(kMaxSkeletonFileBytes >> 20) + " MB";
+    return nullptr;
+  }
+  if (!jsonDepthWithin(json)) {
+    if (error) *error = "nested deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return nullptr;
+  }
   try {
     const Json root = Json::parse(json);
     Loader(*data, scale).load(root);
@@ -505,10 +570,7 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
                                                const std::string& atlasPath, float scale,
                                                std::string* error) {
   std::string text;
-  if (!readFile(jsonPath, text)) {
-    if (error) *error = jsonPath + ": cannot open";
-    return nullptr;
-  }
+  if (!readFile(jsonPath, text, error)) return nullptr;
   std::shared_ptr<const Atlas> atlas;
   std::string atlasNote;
   if (atlasPath.empty()) {
@@ -535,10 +597,7 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
 
 nlohmann::json describeSkeleton(const std::string& jsonPath, std::string* error) {
   std::string text;
-  if (!readFile(jsonPath, text)) {
-    if (error) *error = jsonPath + ": cannot open";
-    return nullptr;
-  }
+  if (!readFile(jsonPath, text, error)) return nullptr;
   std::string why;
   const auto data = parseSkeletonData(text, nullptr, 1.f, &why);
   if (!data) {

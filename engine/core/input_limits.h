@@ -1,0 +1,23 @@
+#pragma once
+// Guards for what comes from files: every loader reads through these first.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace eng {
+
+// The whole file, or nothing with the reason in *why ("cannot open", "larger than N MB") when
+// it cannot be read or is larger than maxBytes. Never reads more than maxBytes + 1 bytes.
+std::optional<std::string> readFileAtMost(const std::string& path, std::size_t maxBytes,
+                                          std::string* why = nullptr);
+
+// nlohmann copies and compares nested values recursively, so a deep enough file overflows
+// the stack long after it has parsed. No real export or manifest nests anywhere near this deep.
+inline constexpr int kMaxJsonDepth = 64;
+
+// Whether no array or object in `text` nests deeper than maxDepth. A quick scan of the
+// brackets outside strings, so it is safe on text that is not JSON at all.
+bool jsonDepthWithin(std::string_view text, int maxDepth = kMaxJsonDepth);
+
+}  // namespace eng
