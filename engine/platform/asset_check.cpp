@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string_view>
 
 #include "audio/sdl_mixer_audio.h"
+#include "core/input_limits.h"
 #include "jni/jni_helper.h"
 #include "particles/config.h"
 #include "render/image.h"
@@ -26,12 +28,37 @@ std::string nameOf(const nlohmann::json& entry) {
     return entry["name"].get<std::string>();
   return {};
 }
+// The manifest as JSON; null when it cannot be read (the reason in *why). Depth-checked
+// first: nlohmann copies and compares nested values recursively.
+nlohmann::json parseManifest(std::string_view text, std::string* why = nullptr) {
+  if (!jsonDepthWithin(text)) {
+    if (why) *why = "the manifest nests deeper than " + std::to_string(kMaxJsonDepth) + " levels";
+    return nullptr;
+  }
+  nlohmann::json manifest = nlohmann::json::parse(text, nullptr, false);
+  if (manifest.is_discarded() || !manifest.is_object()) {
+    if (why) *why = "the manifest cannot be read";
+    return nullptr;
+  }
+  return manifest;
+}
+nlohmann::json readManifest(const std::string& path, std::string* why = nullptr) {
+  std::string unreadable;
+  const auto text = readFileAtMost(path, kMaxManifestBytes, &unreadable);
+  if (!text) {
+    if (why) *why = "the manifest cannot be read (" + unreadable + ")";
+    return nullptr;
+  }
+  return parseManifest(*text, why);
+}
 // Every entry of `key` in the manifest, whether it is one list or lists grouped by screen.
-std::vector<nlohmann::json> entries(const nlohmann::json& manifest, const char* key) {
-  std::vector<nlohmann::json> out;
+// Pointers into the manifest, never copies of a file's entries.
+std::vector<const nlohmann::json*> entries(const nlohmann::json& manifest, const char* key) {
+  std::vector<const nlohmann::json*> out;
+  if (!manifest.is_object()) return out;
   auto take = [&](const nlohmann::json& list) {
     if (list.is_array())
-      for (const auto& e : list) out.push_back(e);
+      for (const auto& e : list) out.push_back(&e);
   };
   if (manifest.contains(key)) {
     const auto& v = manifest[key];
@@ -89,11 +116,9 @@ std::string neededBy(const nlohmann::json& manifest, const std::string& skeleton
   }
   return "the game";
 }
-const nlohmann::json* skeletonEntry(const nlohmann::json& manifest, const std::string& name,
-                                    std::vector<nlohmann::json>& store) {
-  store = entries(manifest, "skeletons");
-  for (const auto& e : store)
-    if (nameOf(e) == name) return &e;
+const nlohmann::json* skeletonEntry(const nlohmann::json& manifest, const std::string& name) {
+  for (const nlohmann::json* e : entries(manifest, "skeletons"))
+    if (nameOf(*e) == name) return e;
   return nullptr;
 }
 std::size_t editDistance(const std::string& a, const std::string& b) {
@@ -119,38 +144,68 @@ bool fileHasBytes(const fs::path& p) {
   std::error_code ec;
   return fs::is_regular_file(p, ec) && fs::file_size(p, ec) > 0;
 }
+bool pathExists(const fs::path& p) {
+  std::error_code ec;
+  return fs::exists(p, ec);
+}
+// A picture's expected side: absent, or a whole number a picture can have.
+std::optional<int> side(const nlohmann::json& e, const char* key, std::string* problem) {
+  if (!e.is_object() || !e.contains(key)) return std::nullopt;
+  const auto& v = e[key];
+  if (!v.is_number_integer() || v.get<long long>() < 1 || v.get<long long>() > kMaxPictureSide) {
+    *problem = std::string("\"") + key + "\" in the manifest is not a whole number from 1 to " +
+               std::to_string(kMaxPictureSide);
+    return std::nullopt;
+  }
+  return static_cast<int>(v.get<long long>());
+}
 }  // namespace
 
 std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string& manifestPath,
                                       int* checked) {
+  std::string why;
+  const auto text = readFileAtMost(manifestPath, kMaxManifestBytes, &why);
+  if (!text) {
+    if (checked) *checked = 0;
+    return {{manifestPath, "the manifest cannot be read (" + why + ")"}};
+  }
+  return checkAssetManifest(dir, *text, manifestPath, checked);
+}
+
+std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string_view text,
+                                             const std::string& manifestName, int* checked) {
   std::vector<AssetProblem> problems;
   int count = 0;
-  std::ifstream mf(manifestPath);
-  nlohmann::json manifest = nlohmann::json::parse(mf, nullptr, false);
-  if (!mf || manifest.is_discarded() || !manifest.is_object()) {
-    problems.push_back({manifestPath, "the manifest cannot be read"});
+  if (checked) *checked = 0;
+  std::string why;
+  const nlohmann::json manifest = parseManifest(text, &why);
+  if (manifest.is_null()) {
+    problems.push_back({manifestName, why});
     return problems;
   }
   const fs::path root(dir);
-  for (const auto& e : entries(manifest, "pictures")) {
+  for (const nlohmann::json* ep : entries(manifest, "pictures")) {
+    const nlohmann::json& e = *ep;
     const std::string name = nameOf(e);
     if (name.empty()) continue;
     ++count;
-    auto img = loadImageFile((root / name).string());
-    if (!img) {
-      problems.push_back({name, fs::exists(root / name) ? "not a picture that loads" : "missing"});
+    std::string badSide;
+    const auto width = side(e, "width", &badSide), height = side(e, "height", &badSide);
+    if (!badSide.empty()) problems.push_back({name, badSide});
+    const PictureResult picture = decodePictureFile((root / name).string());
+    if (!picture) {
+      problems.push_back({name, picture.missing ? "missing" : picture.error});
       continue;
     }
-    if (e.is_object() && e.contains("width") && e.contains("height") &&
-        (img->width != e["width"].get<int>() || img->height != e["height"].get<int>()))
-      problems.push_back({name, "is " + std::to_string(img->width) + " x " +
-                                    std::to_string(img->height) + ", the layouts expect " +
-                                    std::to_string(e["width"].get<int>()) + " x " +
-                                    std::to_string(e["height"].get<int>())});
+    const Image& img = *picture.image;
+    if (width && height && (img.width != *width || img.height != *height))
+      problems.push_back({name, "is " + std::to_string(img.width) + " x " +
+                                    std::to_string(img.height) + ", the layouts expect " +
+                                    std::to_string(*width) + " x " + std::to_string(*height)});
   }
   std::vector<std::string> soundNames, soundPaths;
-  for (const auto& e : entries(manifest, "sounds")) {
-    const std::string name = nameOf(e);
+  for (const nlohmann::json* e : entries(manifest, "sounds")) {
+    const std::string name = nameOf(*e);
     if (name.empty()) continue;
     ++count;
     if (!fileHasBytes(root / name)) {
@@ -163,8 +218,8 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
   const std::vector<bool> decodes = soundsDecode(soundPaths);
   for (std::size_t i = 0; i < soundPaths.size(); ++i)
     if (!decodes[i]) problems.push_back({soundNames[i], "not a sound that decodes"});
-  for (const auto& e : entries(manifest, "fonts")) {
-    const std::string name = nameOf(e);
+  for (const nlohmann::json* e : entries(manifest, "fonts")) {
+    const std::string name = nameOf(*e);
     if (name.empty()) continue;
     ++count;
     if (!fileHasBytes(root / name))
@@ -172,7 +227,8 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
     else if (!fontFileOpens((root / name).string()))
       problems.push_back({name, "not a font that opens"});
   }
-  for (const auto& e : entries(manifest, "skeletons")) {
+  for (const nlohmann::json* ep : entries(manifest, "skeletons")) {
+    const nlohmann::json& e = *ep;
     const std::string name = nameOf(e);
     if (name.empty()) continue;
     ++count;
@@ -183,14 +239,13 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
       problems.push_back({name + ".json", withoutPath(error, (root / (name + ".json")).string())});
       continue;
     }
-    if (!fs::exists(root / (name + ".atlas"))) problems.push_back({name + ".atlas", "missing"});
+    if (!pathExists(root / (name + ".atlas"))) problems.push_back({name + ".atlas", "missing"});
     if (data->atlas)
       for (const auto& page : data->atlas->pages)
-        if (!loadImageFile(page.path))
+        if (const PictureResult picture = decodePictureFile(page.path); !picture)
           problems.push_back(
               {fs::path(page.path).lexically_relative(root).string(),
-               "page of " + name +
-                   ".atlas: " + (fs::exists(page.path) ? "not a picture that loads" : "missing")});
+               "page of " + name + ".atlas: " + (picture.missing ? "missing" : picture.error)});
     const Driven missing = missingDriven(e, *data);
     if (!missing.slots.empty())
       problems.push_back({name + ".json", "has no slot " + quotedList(missing.slots) + " (" +
@@ -199,8 +254,8 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
       problems.push_back({name + ".json", "has no animation " + quotedList(missing.animations) +
                                               " (" + neededBy(manifest, name) + " plays it)"});
   }
-  for (const auto& e : entries(manifest, "particles")) {
-    const std::string name = nameOf(e);
+  for (const nlohmann::json* e : entries(manifest, "particles")) {
+    const std::string name = nameOf(*e);
     if (name.empty()) continue;
     ++count;
     std::string error;
@@ -220,12 +275,10 @@ std::string manifestFor(const std::string& dir) {
 
 std::vector<std::string> manifestFiles(const std::string& manifestPath) {
   std::vector<std::string> out;
-  std::ifstream mf(manifestPath);
-  const nlohmann::json manifest = nlohmann::json::parse(mf, nullptr, false);
-  if (!mf || manifest.is_discarded() || !manifest.is_object()) return out;
+  const nlohmann::json manifest = readManifest(manifestPath);
   for (const char* kind : {"pictures", "sounds", "fonts", "particles", "skeletons"})
-    for (const auto& e : entries(manifest, kind)) {
-      const std::string name = nameOf(e);
+    for (const nlohmann::json* e : entries(manifest, kind)) {
+      const std::string name = nameOf(*e);
       if (name.empty()) continue;
       if (std::string(kind) == "skeletons") {
         out.push_back(name + ".json");
@@ -313,20 +366,19 @@ std::string closestName(const std::string& file, const std::vector<std::string>&
 
 std::vector<std::string> unusedFiles(const std::string& dir, const std::string& manifestPath) {
   std::vector<std::string> known = manifestFiles(manifestPath);
-  std::ifstream mf(manifestPath);
-  const nlohmann::json manifest = nlohmann::json::parse(mf, nullptr, false);
+  const nlohmann::json manifest = readManifest(manifestPath);
   const fs::path root(dir);
   // The pictures that atlases and particle files name are used too.
   if (manifest.is_object()) {
-    for (const auto& e : entries(manifest, "skeletons")) {
+    for (const nlohmann::json* e : entries(manifest, "skeletons")) {
       std::string error;
-      if (auto atlas = spine::loadAtlas((root / (nameOf(e) + ".atlas")).string(), &error))
+      if (auto atlas = spine::loadAtlas((root / (nameOf(*e) + ".atlas")).string(), &error))
         for (const auto& page : atlas->pages)
           known.push_back(fs::path(page.path).lexically_relative(root).generic_string());
     }
-    for (const auto& e : entries(manifest, "particles")) {
+    for (const nlohmann::json* e : entries(manifest, "particles")) {
       std::string error;
-      if (auto cfg = particles::loadEmitterConfig((root / nameOf(e)).string(), &error))
+      if (auto cfg = particles::loadEmitterConfig((root / nameOf(*e)).string(), &error))
         if (!cfg->textureFileName.empty()) known.push_back(cfg->textureFileName);
     }
   }
@@ -391,13 +443,11 @@ int describeSkeletonCommand(const std::string& jsonFile) {
   j["atlas"] = atlas;
   // A skeleton the game loads: what it drives that this one lacks.
   const std::string manifestPath = manifestFor(json.parent_path().string());
-  std::ifstream mf(manifestPath);
   const nlohmann::json manifest =
-      manifestPath.empty() ? nlohmann::json() : nlohmann::json::parse(mf, nullptr, false);
-  std::vector<nlohmann::json> store;
+      manifestPath.empty() ? nlohmann::json() : readManifest(manifestPath);
   const std::string name = json.stem().string();
   if (manifest.is_object())
-    if (const nlohmann::json* entry = skeletonEntry(manifest, name, store)) {
+    if (const nlohmann::json* entry = skeletonEntry(manifest, name)) {
       const Driven missing = missingDriven(*entry, *data);
       j["game"] = {{"needed_by", neededBy(manifest, name)},
                    {"missing_slots", missing.slots},

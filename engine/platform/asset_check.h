@@ -1,6 +1,8 @@
 #pragma once
 // Checks an artist can run on a delivery of assets.
+#include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace eng::platform {
@@ -18,6 +20,11 @@ struct AssetProblem {
 // Loads every asset the manifest lists from `dir` and reports what is missing or unusable.
 std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string& manifestPath,
                                       int* checked = nullptr);
+// The same on a manifest already read; `manifestName` names it in problems.
+std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string_view manifestText,
+                                             const std::string& manifestName,
+                                             int* checked = nullptr);
+inline constexpr std::size_t kMaxManifestBytes = 16u << 20;
 // Uses DIR/manifest.json when there is one, else the manifest shipped with the game.
 int checkAssetsCommand(const std::string& dir);
 // That manifest's path ("" when there is none).
