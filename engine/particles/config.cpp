@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstdio>
 #include <map>
-#include <sstream>
+
+#include "core/input_limits.h"
 
 namespace eng::particles {
 namespace {
@@ -75,23 +76,23 @@ class Reader {
  public:
   Reader(const Dict& d, std::string* error) : dict_(d), error_(error) {}
 
-  // Number keys also take a numeric <string>, which some editors write.
-  bool number(std::string_view key, float& field) {
-    const auto it = dict_.find(key);
-    if (it == dict_.end() || it->second.kind == Value::Kind::Other) return true;
-    if (it->second.kind == Value::Kind::Number) {
-      field = static_cast<float>(it->second.number);
-      return true;
-    }
-    const auto n = toNumber(it->second.text);
-    if (!n) return fail(error_, "key '" + std::string(key) + "': not a number");
-    field = static_cast<float>(*n);
+  // Number keys also take a numeric <string>, which some editors write. Values outside
+  // [lo, hi] are refused before they become a float or an int.
+  bool number(std::string_view key, float& field, double lo = -kMaxParticleNumber,
+              double hi = kMaxParticleNumber) {
+    double v = 0;
+    const Found f = raw(key, v);
+    if (f != Found::Yes) return f == Found::Absent;
+    if (!(v >= lo && v <= hi)) return outOfRange(key, v, lo, hi);
+    field = static_cast<float>(v);
     return true;
   }
-  bool integer(std::string_view key, int& field) {
-    float f = static_cast<float>(field);
-    if (!number(key, f)) return false;
-    field = static_cast<int>(std::clamp(f, -1e9f, 1e9f));
+  bool integer(std::string_view key, int& field, int lo, int hi) {
+    double v = 0;
+    const Found f = raw(key, v);
+    if (f != Found::Yes) return f == Found::Absent;
+    if (!(v >= lo && v <= hi)) return outOfRange(key, v, lo, hi);
+    field = static_cast<int>(v);
     return true;
   }
   const std::string* text(std::string_view key) const {
@@ -100,6 +101,28 @@ class Reader {
   }
 
  private:
+  enum class Found { Absent, Yes, Bad };
+  Found raw(std::string_view key, double& out) {
+    const auto it = dict_.find(key);
+    if (it == dict_.end() || it->second.kind == Value::Kind::Other) return Found::Absent;
+    if (it->second.kind == Value::Kind::Number) {
+      out = it->second.number;
+      return Found::Yes;
+    }
+    const auto n = toNumber(it->second.text);
+    if (!n) {
+      fail(error_, "key '" + std::string(key) + "': not a number");
+      return Found::Bad;
+    }
+    out = *n;
+    return Found::Yes;
+  }
+  bool outOfRange(std::string_view key, double v, double lo, double hi) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "%g is out of range (%g to %g)", v, lo, hi);
+    return fail(error_, "key '" + std::string(key) + "': " + buf);
+  }
+
   const Dict& dict_;
   std::string* error_;
 };
@@ -133,12 +156,15 @@ std::optional<EmitterConfig> parseEmitterConfig(std::string_view xml, std::strin
   Reader r(dict, error);
   int mode = 0;
   bool ok =
-      r.integer("emitterType", mode) && r.integer("maxParticles", c.maxParticles) &&
-      r.number("duration", c.duration) && r.number("particleLifespan", c.lifespan) &&
-      r.number("particleLifespanVariance", c.lifespanVariance) && r.number("angle", c.angle) &&
-      r.number("angleVariance", c.angleVariance) && r.number("speed", c.speed) &&
-      r.number("speedVariance", c.speedVariance) && r.number("gravityx", c.gravityX) &&
-      r.number("gravityy", c.gravityY) && r.number("radialAcceleration", c.radialAccel) &&
+      r.integer("emitterType", mode, 0, 1) &&
+      r.integer("maxParticles", c.maxParticles, 0, kMaxParticles) &&
+      r.number("duration", c.duration) &&
+      r.number("particleLifespan", c.lifespan, -kMaxLifespan, kMaxLifespan) &&
+      r.number("particleLifespanVariance", c.lifespanVariance, -kMaxLifespan, kMaxLifespan) &&
+      r.number("angle", c.angle) && r.number("angleVariance", c.angleVariance) &&
+      r.number("speed", c.speed) && r.number("speedVariance", c.speedVariance) &&
+      r.number("gravityx", c.gravityX) && r.number("gravityy", c.gravityY) &&
+      r.number("radialAcceleration", c.radialAccel) &&
       r.number("radialAccelVariance", c.radialAccelVariance) &&
       r.number("radialAccelerationVariance", c.radialAccelVariance) &&
       r.number("tangentialAcceleration", c.tangentialAccel) &&
@@ -158,8 +184,8 @@ std::optional<EmitterConfig> parseEmitterConfig(std::string_view xml, std::strin
       r.number("rotationStart", c.rotationStart) &&
       r.number("rotationStartVariance", c.rotationStartVariance) &&
       r.number("rotationEndVariance", c.rotationEndVariance) &&
-      r.integer("blendFuncSource", c.blendSource) &&
-      r.integer("blendFuncDestination", c.blendDestination);
+      r.integer("blendFuncSource", c.blendSource, 0, 65535) &&
+      r.integer("blendFuncDestination", c.blendDestination, 0, 65535);
   // Missing finish values follow the start ones, so a file that leaves them out sees no change.
   c.finishSize = c.startSize;
   c.finishColor = c.startColor;
@@ -169,12 +195,12 @@ std::optional<EmitterConfig> parseEmitterConfig(std::string_view xml, std::strin
        readColor(r, "finishColorVariance", c.finishColorVariance) &&
        r.number("rotationEnd", c.rotationEnd);
   if (!ok) return std::nullopt;
-  if (mode != 0 && mode != 1) {
-    if (error) *error = "unknown emitterType " + std::to_string(mode);
+  // Shorter lives would ask for millions of births a second.
+  if (c.lifespan > 0 && c.lifespan < kMinLifespan) {
+    if (error) *error = "key 'particleLifespan': shorter than " + std::to_string(kMinLifespan);
     return std::nullopt;
   }
   c.mode = static_cast<EmitterMode>(mode);
-  c.maxParticles = std::max(c.maxParticles, 0);
 
   if (const std::string* name = r.text("textureFileName")) c.textureFileName = *name;
   if (const std::string* data = r.text("textureImageData"); data && !trim(*data).empty())
@@ -183,18 +209,13 @@ std::optional<EmitterConfig> parseEmitterConfig(std::string_view xml, std::strin
 }
 
 std::optional<EmitterConfig> loadEmitterConfig(const std::string& path, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    if (error) *error = "cannot open " + path;
+  std::string why;
+  const auto text = readFileAtMost(path, kMaxParticleFileBytes, &why);
+  if (!text) {
+    if (error) *error = why + " " + path;
     return std::nullopt;
   }
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) {
-    if (error) *error = "cannot read " + path;
-    return std::nullopt;
-  }
-  return parseEmitterConfig(text.str(), error);
+  return parseEmitterConfig(*text, error);
 }
 
 }  // namespace eng::particles

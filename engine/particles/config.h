@@ -1,6 +1,7 @@
 #pragma once
 // A particle effect as described by a ".plist" file: an XML property list whose <dict> maps
 // <key> names to <real>, <integer>, <string>, <true/> or <false/> values.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,14 @@ struct Color4F {
 inline constexpr int kBlendOne = 1;
 inline constexpr int kBlendSrcAlpha = 770;
 inline constexpr int kBlendOneMinusSrcAlpha = 771;
+
+// Limits of what a file may ask for; beyond them it is refused with the key named. No real
+// effect comes near them.
+inline constexpr int kMaxParticles = 10000;
+inline constexpr double kMaxLifespan = 1e5;        // seconds
+inline constexpr float kMinLifespan = 0.001f;      // seconds, for a lifespan above 0
+inline constexpr double kMaxParticleNumber = 1e7;  // any other number
+inline constexpr std::size_t kMaxParticleFileBytes = 32u << 20;
 
 // Every field is named after its key. A missing key keeps the default below; a variance
 // spreads its value uniformly over [value - variance, value + variance] per particle.

@@ -28,6 +28,15 @@ constexpr double kDeathSlack = 2e-6;
 
 float lerp(float a, float b, float t) { return a + (b - a) * t; }
 
+// Birth numbers as integers. A config built in code is not range-checked as a file is, so
+// out-of-range values are clamped here rather than cast (NaN counts as none).
+std::int64_t birthNumber(double n) {
+  constexpr double kMost = 4e18;
+  if (!(n > -kMost)) return static_cast<std::int64_t>(-kMost);
+  if (n > kMost) return static_cast<std::int64_t>(kMost);
+  return static_cast<std::int64_t>(n);
+}
+
 Color4F lerp(const Color4F& a, const Color4F& b, float t) {
   return {lerp(a.r, b.r, t), lerp(a.g, b.g, t), lerp(a.b, b.b, t), lerp(a.a, b.a, t)};
 }
@@ -51,6 +60,8 @@ const EmitterConfig& defaultConfig() {
 }  // namespace
 
 Emitter::Emitter(EmitterConfig config) : config_(std::move(config)) {
+  // The same ceiling as for files, for configs built in code.
+  config_->maxParticles = std::clamp(config_->maxParticles, 0, kMaxParticles);
   duration_ = config_->duration;
   restart();
 }
@@ -189,11 +200,11 @@ void Emitter::update(float dt) {
   // Birth n is due at emission time n / rate. Counting from the total rather than summing
   // per frame keeps float steps from drifting; the slack takes a birth due a hair after
   // the step's end as due now.
-  const auto owed = static_cast<std::int64_t>(std::floor(rate * (emitClock_ + kBirthSlack)));
+  const std::int64_t owed = birthNumber(std::floor(rate * (emitClock_ + kBirthSlack)));
   // Those due so long ago that they would already be dead are not made at all, so a long
   // stall costs nothing.
   const double longestLife = c.lifespan + std::abs(c.lifespanVariance);
-  const auto oldestAlive = static_cast<std::int64_t>(std::ceil(rate * (emitClock_ - longestLife)));
+  const std::int64_t oldestAlive = birthNumber(std::ceil(rate * (emitClock_ - longestLife)));
   for (std::int64_t n = std::max(births_ + 1, oldestAlive); n <= owed; ++n) {
     // Births that find the emitter full are dropped, not saved up for a burst later.
     if (liveCount() >= c.maxParticles) break;
