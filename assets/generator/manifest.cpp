@@ -197,10 +197,17 @@ class Reader {
     if (e.contains("area")) {
       const Json& a = e["area"];
       bool ok = a.is_array() && a.size() == 4;
-      for (size_t i = 0; ok && i < 4; ++i) ok = a[i].is_number_integer();
-      if (ok) p.area = {a[0].get<int>(), a[1].get<int>(), a[2].get<int>(), a[3].get<int>()};
-      ok = ok && p.area[0] >= 0 && p.area[1] >= 0 && p.area[2] > 0 && p.area[3] > 0 &&
-           p.area[0] + p.area[2] <= p.width && p.area[1] + p.area[3] <= p.height;
+      // Checked in 64 bits, so that no x + width can wrap past the picture's edge.
+      long long v[4] = {};
+      for (size_t i = 0; ok && i < 4; ++i) {
+        ok =
+            a[i].is_number_integer() && a[i].get<long long>() >= 0 && a[i].get<long long>() <= 4096;
+        if (ok) v[i] = a[i].get<long long>();
+      }
+      ok = ok && v[2] > 0 && v[3] > 0 && v[0] + v[2] <= p.width && v[1] + v[3] <= p.height;
+      if (ok)
+        p.area = {static_cast<int>(v[0]), static_cast<int>(v[1]), static_cast<int>(v[2]),
+                  static_cast<int>(v[3])};
       if (!ok) throw Problem(where + ": \"area\" must be [x, y, width, height] inside the picture");
     }
     if (e.contains("label")) {

@@ -193,6 +193,7 @@ Canvas::~Canvas() {
 }
 
 void Canvas::put(int x, int y, Rgb c, int alpha) {
+  if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
   auto* px = static_cast<std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
   px[0] = c.r;
   px[1] = c.g;

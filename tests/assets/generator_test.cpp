@@ -120,6 +120,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"pictures": [{"name": "x.png", "width": 5, "height": 5,
                                   "area": [2, 2, 5, 5]}]})",
                 "\"area\""},
+        // x + width wraps a 32-bit int: it must still be refused, not painted.
+        Refusal{R"({"pictures": [{"name": "x.png", "width": 5, "height": 5,
+                                  "area": [2147483647, 0, 1, 1]}]})",
+                "\"area\""},
         Refusal{R"({"pictures": [{"name": "x.mp3", "width": 5, "height": 5}],
                     "sounds": [{"name": "x.mp3", "kind": "effect"}]})",
                 "\"x.mp3\" is already written by pictures[0]"},
