@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "core/trace.h"
@@ -28,6 +29,14 @@ constexpr const char* kSetup =
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
     "WITHOUT ROWID";
+// What sqlite_master holds for kv when the store made it: anything else there (a view, a
+// trigger, an index, other columns) was not made by us and counts as damage.
+constexpr const char* kStoredSchema =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID";
+// Reading a real store takes a few instructions per key; a file that needs more than this
+// is not one the store wrote.
+constexpr int kProgressStep = 1000;
+constexpr long long kMaxReadSteps = 200000;  // times kProgressStep
 constexpr const char* kUpsert =
     "INSERT INTO kv(key, value) VALUES(?1, ?2) "
     "ON CONFLICT(key) DO UPDATE SET value = excluded.value";
@@ -41,9 +50,37 @@ struct OpenFailure {
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
 
 bool fileAtFault(int rc) {
-  // A lock held elsewhere or a lack of memory says nothing about the file's contents.
+  // Only SQLite's own verdict on the contents condemns a file. A lock held elsewhere, a
+  // permission, a full disk or an I/O error says nothing about them, and a save that is
+  // merely out of reach must not be thrown away.
   rc &= 0xff;
-  return rc != SQLITE_BUSY && rc != SQLITE_LOCKED && rc != SQLITE_NOMEM;
+  return rc == SQLITE_NOTADB || rc == SQLITE_CORRUPT;
+}
+
+// Whether kv is absent (it is made next) or exactly the table the store makes.
+bool schemaIsOurs(sqlite3* db, OpenFailure& fail) {
+  sqlite3_stmt* st = nullptr;
+  int rc = sqlite3_prepare_v2(
+      db, "SELECT type, name, sql FROM sqlite_master WHERE name = 'kv' OR tbl_name = 'kv'", -1, &st,
+      nullptr);
+  bool ours = rc == SQLITE_OK;
+  while (ours && (rc = sqlite3_step(st)) == SQLITE_ROW) {
+    const char* type = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    const char* name = reinterpret_cast<const char*>(sqlite3_column_text(st, 1));
+    const char* sql = reinterpret_cast<const char*>(sqlite3_column_text(st, 2));
+    ours = type && name && sql && std::string_view(type) == "table" &&
+           std::string_view(name) == "kv" && std::string_view(sql) == kStoredSchema;
+    if (!ours)
+      fail.reason = std::string("\"kv\" is not the store's table (") + (type ? type : "?") + " " +
+                    (name ? name : "?") + ")";
+  }
+  if (ours && rc != SQLITE_DONE) {
+    fail.reason = errorOf(db);
+    fail.fileAtFault = fileAtFault(rc);
+    ours = false;
+  }
+  sqlite3_finalize(st);
+  return ours;
 }
 
 bool quickCheck(sqlite3* db, OpenFailure& fail) {
@@ -113,9 +150,12 @@ bool KeyValueStore::open(const std::string& dir) {
   close();
   movedAside_.clear();
 
+  // Every filesystem call takes an error code: none of them may throw here.
   std::error_code ec;
   fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir)) {
+  std::error_code dirEc;
+  if (!fs::is_directory(dir, dirEc)) {
+    if (!ec) ec = dirEc;
     std::fprintf(stderr, "store: cannot create %s (%s); keeping values in memory only\n",
                  dir.c_str(), ec ? ec.message().c_str() : "not a directory");
     return false;
@@ -129,14 +169,21 @@ bool KeyValueStore::open(const std::string& dir) {
     std::map<std::string, long long> rows;
     if (rc == SQLITE_OK) {
       sqlite3_busy_timeout(db, 2000);
+      // The file may come from anywhere: no schema may make the store run its SQL.
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
       rc = sqlite3_exec(db, kSetup, nullptr, nullptr, nullptr);
     }
-    if (rc == SQLITE_OK && !quickCheck(db, fail)) {
+    if (rc == SQLITE_OK && (!quickCheck(db, fail) || !schemaIsOurs(db, fail))) {
       sqlite3_close_v2(db);
       return false;
     }
     if (rc == SQLITE_OK) rc = sqlite3_exec(db, kCreate, nullptr, nullptr, nullptr);
+    long long steps = 0;
     if (rc == SQLITE_OK) {
+      sqlite3_progress_handler(
+          db, kProgressStep,
+          [](void* n) { return ++*static_cast<long long*>(n) > kMaxReadSteps ? 1 : 0; }, &steps);
       sqlite3_stmt* st = nullptr;
       rc = sqlite3_prepare_v2(db, "SELECT key, value FROM kv", -1, &st, nullptr);
       while (rc == SQLITE_OK && (rc = sqlite3_step(st)) == SQLITE_ROW) {
@@ -147,11 +194,20 @@ bool KeyValueStore::open(const std::string& dir) {
       }
       if (rc == SQLITE_DONE) rc = SQLITE_OK;
       sqlite3_finalize(st);
+      sqlite3_progress_handler(db, 0, nullptr, nullptr);
     }
     if (rc != SQLITE_OK) {
       fail.reason = errorOf(db);
-      fail.fileAtFault = fileAtFault(rc);
+      fail.fileAtFault = fileAtFault(rc) || steps > kMaxReadSteps;
       sqlite3_close_v2(db);
+      return false;
+    }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      // Readable but not writable: its values are shown, and the file is left as it is.
+      fail.reason = "read-only";
+      fail.fileAtFault = false;
+      sqlite3_close_v2(db);
+      committed_ = std::move(rows);
       return false;
     }
     db_ = db;
@@ -164,7 +220,7 @@ bool KeyValueStore::open(const std::string& dir) {
     path_ = file.string();
     return true;
   }
-  bool present = fs::exists(fs::symlink_status(file, ec));
+  const bool present = fs::exists(fs::symlink_status(file, ec));
   if (!fail.fileAtFault || !present) {
     std::fprintf(stderr, "store: cannot open %s (%s); keeping values in memory only\n",
                  file.c_str(), fail.reason.c_str());

@@ -23,10 +23,13 @@ class KeyValueStore {
 
   // Opens (or creates) DIR/store.sqlite, creating DIR and its parents if needed. Anything held
   // before (an earlier file is flushed and closed first; memory-only values are dropped) gives
-  // way to the file's contents. A file that is not a readable database is renamed to
+  // way to the file's contents. Only a damaged file (SQLite finds no database or a failed
+  // integrity check, or its "kv" is not the table the store makes) is renamed to
   // store.sqlite.corrupt-<n> beside it, one line on stderr says so, and the store starts
-  // empty in a new file. Returns true when the store is backed by a file; false means it
-  // carries on in memory only (the reason is on stderr). Never throws.
+  // empty in a new file. A file out of reach for any other reason (permission, a busy lock,
+  // an I/O error) is left as it is and reported in one line; a read-only one still lends its
+  // values. Returns true when the store is backed by a file; false means it carries on in
+  // memory only. Never throws.
   bool open(const std::string& dir);
   // Flushes pending writes and closes the file; the store is then empty and memory-only.
   void close();

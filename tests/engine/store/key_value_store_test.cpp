@@ -282,6 +282,19 @@ void writeBigStore(const std::string& dir) {
   ASSERT_TRUE(s.flush());
 }
 
+constexpr const char* kEndlessView =
+    "CREATE VIEW kv(key, value) AS WITH RECURSIVE r(k, v) AS "
+    "(SELECT 'a', 1 UNION ALL SELECT k || 'a', v + 1 FROM r) SELECT k, v FROM r";
+constexpr const char* kTrigger =
+    "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+    "CREATE TRIGGER t AFTER INSERT ON kv BEGIN SELECT 1; END;";
+void makeOther(const std::string& dir, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open((fs::path(dir) / "store.sqlite").c_str(), &db);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
 struct BadFile {
   const char* name;
   void (*make)(const std::string& dir);
@@ -325,6 +338,9 @@ const BadFile kBadFiles[] = {
        ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE kv(a, b)", nullptr, nullptr, nullptr), SQLITE_OK);
        sqlite3_close(db);
      }},
+    // A few kilobytes that pass the integrity check but would be read for ever.
+    {"kv is an endless view", [](const std::string& dir) { makeOther(dir, kEndlessView); }},
+    {"kv carries a trigger", [](const std::string& dir) { makeOther(dir, kTrigger); }},
 };
 
 class BadStoreFile : public testing::TestWithParam<BadFile> {};
@@ -365,15 +381,84 @@ INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile, testing::ValuesIn(kBadFiles),
                            return name;
                          });
 
-TEST(KeyValueStore, UnreadablePathIsMovedAsideToo) {
+TEST(KeyValueStore, APathSQLiteCannotOpenIsLeftInPlace) {
   TempDir dir;
   fs::create_directory(storeFile(dir));  // a directory where the file should be
   KeyValueStore s;
   testing::internal::CaptureStderr();
-  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_FALSE(s.open(dir.str()));
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  EXPECT_TRUE(s.movedAsidePath().empty());
+  EXPECT_TRUE(fs::is_directory(storeFile(dir)));
+  EXPECT_TRUE(movedAsideFiles(dir.str()).empty());
+  s.setInteger("WallNO", 3);
+  EXPECT_EQ(s.getInteger("WallNO"), 3);
+}
+
+TEST(KeyValueStore, AFolderNameTooLongForTheSystemNeverThrows) {
+  TempDir dir;
+  KeyValueStore s;
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(s.open(dir.str() + "/" + std::string(300, 'd')));
   testing::internal::GetCapturedStderr();
-  EXPECT_TRUE(fs::is_directory(s.movedAsidePath()));
-  EXPECT_TRUE(fs::is_regular_file(storeFile(dir)));
+  EXPECT_FALSE(s.isPersistent());
+}
+
+// Runs `body` in a child without root's power over permissions; it returns the exit code.
+template <typename F>
+int asNobody(F body) {
+  const int status = inChild([&] {
+    if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(98);
+    _exit(body());
+  });
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST(KeyValueStore, AnIntactSaveOutOfReachIsNeverMovedAside) {
+  TempDir dir;
+  {
+    KeyValueStore s;
+    ASSERT_TRUE(s.open(dir.str()));
+    s.setInteger("ROOM_ITEM1", 5);
+    ASSERT_TRUE(s.flush());
+  }
+  const std::string original = readBytes(storeFile(dir));
+  fs::permissions(dir.path(), fs::perms::all);
+  fs::create_directory(dir.path() / "locked");
+  fs::permissions(dir.path() / "locked", fs::perms::none);
+
+  // Unreadable file: left alone, memory only.
+  fs::permissions(storeFile(dir), fs::perms::none);
+  EXPECT_EQ(asNobody([&] {
+              KeyValueStore s;
+              return s.open(dir.str()) || !s.movedAsidePath().empty() ? 1 : 0;
+            }),
+            0);
+  EXPECT_EQ(readBytes(storeFile(dir)), original);
+  EXPECT_TRUE(movedAsideFiles(dir.str()).empty());
+
+  // Readable but not writable: the values show, the file stays as it is.
+  fs::permissions(storeFile(dir),
+                  fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  EXPECT_EQ(asNobody([&] {
+              KeyValueStore s;
+              const bool persistent = s.open(dir.str());
+              const int before = s.getInteger("ROOM_ITEM1");
+              s.setInteger("ROOM_ITEM1", 9);
+              s.flush();
+              return persistent ? 1 : before == 5 ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(readBytes(storeFile(dir)), original);
+
+  // A data folder under a parent that cannot be searched.
+  EXPECT_EQ(asNobody([&] {
+              KeyValueStore s;
+              return s.open((dir.path() / "locked/sub/data").string()) ? 1 : 0;
+            }),
+            0);
+  fs::permissions(dir.path() / "locked", fs::perms::owner_all);
 }
 
 TEST(KeyValueStore, EarlierMovedAsideFilesAreNeverOverwritten) {
