@@ -229,7 +229,8 @@ void drawShape(Canvas& canvas, const ShapeStyle& style, Box box) {
 
 Box labelBox(const ShapeStyle& style, Box box) {
   const auto [x, y, w, h] = box;
-  const auto part = [&](float fx, float fy, float fw, float fh) {
+  // Explicit captures: clang before 16 cannot capture structured bindings.
+  const auto part = [x = x, y = y, w = w, h = h](float fx, float fy, float fw, float fh) {
     return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
                static_cast<int>(fh * h)};
   };

@@ -1,0 +1,34 @@
+// Opening an arbitrary file as the store: it must load, be set aside or be left alone.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "store/key_value_store.h"
+
+namespace fs = std::filesystem;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  // tmpfs when there is one: the store syncs what it writes.
+  static const fs::path dir = [] {
+    const fs::path shm = "/dev/shm";
+    std::error_code ec;
+    const fs::path base = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
+    return base / ("pellmore-fuzz-store-" + std::to_string(getpid()));
+  }();
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  fs::create_directories(dir, ec);
+  std::ofstream(dir / "store.sqlite", std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  eng::KeyValueStore store;
+  store.open(dir.string());
+  (void)store.getInteger("WallNO");
+  store.setInteger("WallNO", 3);
+  store.flush();
+  store.close();
+  return 0;
+}
