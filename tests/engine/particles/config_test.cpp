@@ -112,6 +112,15 @@ TEST(ParticleConfig, BadFilesGiveAReasonAndAnEmptyEmitter) {
       {"key followed by a key", plist("<key>angle</key><key>speed</key><real>1</real>"), "angle"},
       {"value without a key", plist("<real>3</real>"), "key"},
       {"unknown mode", plist("<key>emitterType</key><integer>2</integer>"), "emitterType"},
+      // Values that once overflowed the emitter's casts or filled memory.
+      {"life too short", plist("<key>particleLifespan</key><real>1e-30</real>"),
+       "particleLifespan"},
+      {"life variance past a float", plist("<key>particleLifespanVariance</key><real>1e39</real>"),
+       "particleLifespanVariance"},
+      {"a billion particles", plist("<key>maxParticles</key><integer>1000000000</integer>"),
+       "maxParticles"},
+      {"speed past range", plist("<key>speed</key><string>1e300</string>"), "speed"},
+      {"fractional blend", plist("<key>blendFuncSource</key><real>1e12</real>"), "blendFuncSource"},
   };
   TempDir dir;
   for (const Case& k : cases) {

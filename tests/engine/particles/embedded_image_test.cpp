@@ -70,6 +70,11 @@ TEST(EmbeddedTexture, BadDataLoadsTheConfigWithoutATexture) {
       {"not compressed", base64(makePng(3, 2, kPixels))},
       {"cut short", base64(truncated)},
       {"not a picture", base64(compress(bytesOf("just some text, no image"), Wrapper::Gzip))},
+      // Formats other than PNG never reach a decoder, whatever their header says.
+      {"a GIF", base64(compress(bytesOf("GIF89a\x01\x00\x01\x00\x80\x00\x00"), Wrapper::Gzip))},
+      {"a zero-width BMP",
+       base64(
+           compress(bytesOf(std::string("BM\0\0\0\0", 6) + std::string(48, '\0')), Wrapper::Zlib))},
   };
   for (const Case& k : cases) {
     EXPECT_FALSE(decodeEmbeddedImage(k.data)) << k.name;

@@ -371,6 +371,18 @@ TEST(Emitter, TheSameSeedReplaysTheSameEffect) {
   EXPECT_NE(positionsAfterTwoSeconds(43), first);
 }
 
+TEST(Emitter, AConfigBuiltInCodeIsHeldToTheSameLimits) {
+  EmitterConfig c;
+  c.maxParticles = 1000000000;
+  c.lifespan = 1e-30f;
+  c.lifespanVariance = 3e38f;
+  Emitter e(c);
+  EXPECT_EQ(e.config().maxParticles, kMaxParticles);
+  for (int i = 0; i < 3; ++i) e.update(kFrame);
+  EXPECT_LE(e.liveCount(), kMaxParticles);
+  EXPECT_GT(e.liveCount(), 0);  // it still emits
+}
+
 TEST(Emitter, NonPositiveStepsChangeNothing) {
   Emitter e(fivePerSecond());
   run(e, 1);

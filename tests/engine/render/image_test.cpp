@@ -1,8 +1,10 @@
 #include "render/image.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <fstream>
+#include <iterator>
 
 #include "temp_dir.h"
 
@@ -32,6 +34,90 @@ TEST(Image, MissingOrGarbageFileGivesNull) {
   EXPECT_EQ(loadImageFile(dir.file("nope.png")), nullptr);
   std::ofstream(dir.file("junk.png")) << "this is not a picture";
   EXPECT_EQ(loadImageFile(dir.file("junk.png")), nullptr);
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+void putChunk(std::vector<std::uint8_t>& png, const char* type,
+              const std::vector<std::uint8_t>& data) {
+  auto be32 = [&](std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8)
+      png.push_back(static_cast<std::uint8_t>(v >> shift));
+  };
+  be32(static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = png.size();
+  png.insert(png.end(), type, type + 4);
+  png.insert(png.end(), data.begin(), data.end());
+  be32(static_cast<std::uint32_t>(crc32(0, &png[start], static_cast<uInt>(png.size() - start))));
+}
+
+// A well-formed PNG signature and header claiming this size, then no pixels at all.
+std::vector<std::uint8_t> pngHeaderOnly(std::uint32_t w, std::uint32_t h) {
+  std::vector<std::uint8_t> png = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  std::vector<std::uint8_t> ihdr;
+  for (std::uint32_t v : {w, h})
+    for (int shift = 24; shift >= 0; shift -= 8)
+      ihdr.push_back(static_cast<std::uint8_t>(v >> shift));
+  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});  // 8-bit RGBA, no interlace
+  putChunk(png, "IHDR", ihdr);
+  putChunk(png, "IEND", {});
+  return png;
+}
+
+TEST(Image, DecodesPngBytesDirectly) {
+  testing::TempDir dir;
+  Image img(3, 2, {1, 2, 3, 4});
+  img.set(2, 1, {200, 100, 50, 255});
+  ASSERT_TRUE(savePng(img, dir.file("b.png")));
+  std::ifstream in(dir.file("b.png"), std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  const PictureResult r = decodePicture(bytes);
+  ASSERT_TRUE(r) << r.error;
+  EXPECT_EQ(r.image->width, 3);
+  EXPECT_EQ(r.image->at(2, 1), (Rgba{200, 100, 50, 255}));
+  EXPECT_EQ(r.image->at(0, 0), (Rgba{1, 2, 3, 4}));
+}
+
+// Formats whose decoders once crashed or asked for petabytes get no decoder at all, and a
+// PNG header is weighed before a single pixel is allocated.
+TEST(Image, OnlyPngsWithinTheLimitsAreDecoded) {
+  std::string bmp = "BM";
+  bmp.resize(211, '\xff');
+  struct Case {
+    const char* what;
+    std::vector<std::uint8_t> bytes;
+    const char* says;
+  } cases[] = {
+      {"XCF", bytesOf(std::string("gimp xcf file\0\xff\xff\xff\xff", 18) + "\x7f"),
+       "not a picture the game reads"},
+      {"BMP", bytesOf(bmp), "not a picture the game reads"},
+      {"GIF", bytesOf("GIF89a\x01\x00\x01\x00\x80\x00\x00"), "not a picture the game reads"},
+      {"XPM", bytesOf("/* XPM */\nstatic char *x[] = {\"1 1 1 1\"};"),
+       "not a picture the game reads"},
+      {"SVG", bytesOf("<svg xmlns='http://www.w3.org/2000/svg'><path d='M0 0L"),
+       "not a picture the game reads"},
+      {"JPEG", bytesOf("\xff\xd8\xff\xe0\x00\x10JFIF"), "not a picture the game reads"},
+      {"empty", {}, "not a picture the game reads"},
+      {"signature alone", {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'}, "not a picture"},
+      {"wider than 8192", pngHeaderOnly(8193, 1), "not a picture"},
+      {"past the pixel budget", pngHeaderOnly(8000, 8000), "too large: 8000 x 8000"},
+      {"no pixel data", pngHeaderOnly(4, 4), "not a picture"},
+  };
+  for (const auto& c : cases) {
+    const PictureResult r = decodePicture(c.bytes);
+    EXPECT_FALSE(r) << c.what;
+    EXPECT_FALSE(r.missing) << c.what;
+    EXPECT_NE(r.error.find(c.says), std::string::npos) << c.what << ": " << r.error;
+  }
+}
+
+TEST(Image, AFileTellsMissingFromUnreadable) {
+  testing::TempDir dir;
+  EXPECT_TRUE(decodePictureFile(dir.file("nope.png")).missing);
+  std::ofstream(dir.file("fake.png"), std::ios::binary) << "GIF89a\x01\x00\x01\x00";
+  const PictureResult r = decodePictureFile(dir.file("fake.png"));
+  EXPECT_FALSE(r.missing);
+  EXPECT_EQ(r.error, "not a picture the game reads");
 }
 
 TEST(Image, EmptyImageIsNotSavedAndOutOfRangeAccessIsHarmless) {

@@ -66,6 +66,14 @@ TEST_F(TextureCacheTest, MissingAndUnreadablePicturesAreNullAndRecordedOnce) {
   EXPECT_EQ(cache.missingNames(), (std::vector<std::string>{"missing.png", "broken.png"}));
   EXPECT_EQ(log.count("asset-missing", "missing.png"), 1);
   EXPECT_EQ(log.count("asset-missing", "broken.png"), 1);
+  for (const auto& ev : log.events) {  // a file that is there says why it is not shown
+    if (ev.value("file", "") == "broken.png") {
+      EXPECT_EQ(ev.value("problem", ""), "not a picture the game reads");
+    }
+    if (ev.value("file", "") == "missing.png") {
+      EXPECT_EQ(ev.value("problem", ""), "missing");
+    }
+  }
   EXPECT_FALSE(cache.contains("missing.png"));
   EXPECT_EQ(cache.get(""), nullptr);  // no picture asked for is not a missing one
   EXPECT_EQ(cache.missingNames().size(), 2u);

@@ -96,12 +96,19 @@ TEST_P(AtlasErrors, FailWithAMessage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, AtlasErrors,
-    ::testing::Values(BadAtlas{"size: 10,10\n", "line 1"},
-                      BadAtlas{"\np.png\nsize: 10,ten\n", "line 3"},
-                      BadAtlas{"p.png\nsize: 10,10\nr\nxy: 1\n", "\"xy\" needs 2"},
-                      BadAtlas{"p.png\nsize: 10,10\nr\nbounds: 1,2,3\n", "\"bounds\" needs 4"},
-                      BadAtlas{"p.png\nsize: 10,10\nr\nrotate: 45\n", "multiple of 90"},
-                      BadAtlas{"p.png\nr\nxy: 1,1\nsize: 2,2\n", "'p.png' has no size"}));
+    ::testing::Values(
+        BadAtlas{"size: 10,10\n", "line 1"}, BadAtlas{"\np.png\nsize: 10,ten\n", "line 3"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nxy: 1\n", "\"xy\" needs 2"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nbounds: 1,2,3\n", "\"bounds\" needs 4"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nrotate: 45\n", "multiple of 90"},
+        BadAtlas{"p.png\nr\nxy: 1,1\nsize: 2,2\n", "'p.png' has no size"},
+        // Values that would be cast or summed out of an int's range.
+        BadAtlas{"p.png\nsize: 10,10\nr\noffsets: 0,0,nan,4\n", "out of range"},
+        BadAtlas{"p.png\nsize: 10,10\nr\noffsets: 0,0,1e10,4\n", "out of range"},
+        BadAtlas{"p.png\nsize: 10,10\nr\noffset: inf,0\n", "out of range"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nxy: 2147483647,0\n", "\"xy\" has a number out of range"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nbounds: 2147483000,0,1000,1\n", "out of range"},
+        BadAtlas{"p.png\nsize: 10,10\nr\nsize: -4,4\n", "out of range"}));
 
 TEST(Atlas, MissingFileIsAnError) {
   std::string error;

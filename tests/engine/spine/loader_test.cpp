@@ -252,7 +252,25 @@ INSTANTIATE_TEST_SUITE_P(
         BadExport{"attachment name", with([](json& j) {
                     j["animations"]["a"]["slots"]["hand"]["attachment"] = {{{"name", 3}}};
                   }),
-                  "\"name\" is not a string"}),
+                  "\"name\" is not a string"},
+        // Copying this skin once overflowed the stack.
+        BadExport{"skin nested 50000 deep",
+                  "{\"bones\": [{\"name\": \"root\"}], \"skins\": [{\"name\": \"default\", "
+                  "\"attachments\": " +
+                      std::string(50000, '[') + std::string(50000, ']') + "}]}",
+                  "nested deeper than 64"},
+        BadExport{"too many bones", with([](json& j) {
+                    for (int i = 0; i < 4096; ++i)
+                      j["bones"].push_back({{"name", std::to_string(i)}});
+                  }),
+                  "more than 4096 bones"},
+        BadExport{"number beyond a float", with([](json& j) { j["bones"][1]["x"] = 1e300; }),
+                  "bone 'arm': \"x\" is out of range"},
+        BadExport{
+            "curve beyond range", with([](json& j) {
+              j["animations"]["a"]["bones"]["arm"]["rotate"] = {{{"curve", 1e30}}, {{"time", 1}}};
+            }),
+            "\"curve\" is out of range"}),
     [](const auto& info) {
       std::string n = info.param.what;
       for (char& c : n) {
@@ -260,6 +278,25 @@ INSTANTIATE_TEST_SUITE_P(
       }
       return n;
     });
+
+TEST(Loader, ManyBonesAndSlotsAreFoundByName) {
+  // A chain as long as the limit allows: each bone names the one before as its parent.
+  json j = {{"bones", json::array()}, {"slots", json::array()}};
+  for (int i = 0; i < 4096; ++i) {
+    json b = {{"name", "b" + std::to_string(i)}};
+    if (i > 0) b["parent"] = "b" + std::to_string(i - 1);
+    j["bones"].push_back(b);
+    j["slots"].push_back({{"name", "s" + std::to_string(i)}, {"bone", b["name"]}});
+  }
+  std::string error;
+  const auto data = parseSkeletonData(j.dump(), nullptr, 1, &error);
+  ASSERT_NE(data, nullptr) << error;
+  EXPECT_EQ(data->findBone("b4095"), 4095);
+  EXPECT_EQ(data->bones[4095].parent, 4094);
+  EXPECT_EQ(data->findSlot("s17"), 17);
+  EXPECT_EQ(data->slots[17].bone, 17);
+  EXPECT_EQ(data->findSlot("s4096"), -1);
+}
 
 TEST(LoaderFiles, MissingAtlasIsToleratedAndNoted) {
   const std::string jsonPath = spine_test::writeTemp("lone.json", twoSlotSkeleton().dump());

@@ -1,0 +1,65 @@
+#include "platform/asset_check.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "render/image.h"
+#include "support/temp_dir.h"
+
+using eng::platform::AssetProblem;
+using eng::platform::checkAssetManifest;
+
+namespace {
+
+std::string problemsOf(const std::vector<AssetProblem>& problems) {
+  std::string out;
+  for (const auto& p : problems) out += p.file + ": " + p.problem + "\n";
+  return out;
+}
+
+// Manifests that once crashed the check (a deep entry overflowed the stack when copied, a
+// width as text threw, a huge width was cast) and files whose decoders crashed: each gives
+// a problem naming what is wrong and the check goes on.
+TEST(AssetCheck, HostileManifestsAndFilesAreProblemsNotCrashes) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(eng::savePng(eng::Image(4, 2, {0, 0, 255, 255}), dir.file("ok.png")));
+  dir.write("gif.png", "GIF89a\x01\x00\x01\x00\x80\x00\x00");
+  struct Case {
+    const char* what;
+    std::string manifest;
+    const char* says;
+  } cases[] = {
+      {"entry nested 200000 deep",
+       R"({"pictures": [)" + std::string(200000, '[') + std::string(200000, ']') + "]}",
+       "manifest.json: the manifest nests deeper than 64 levels"},
+      {"width as text", R"({"pictures": [{"name": "ok.png", "width": "4", "height": 2}]})",
+       "ok.png: \"width\" in the manifest is not a whole number"},
+      {"width past any int", R"({"pictures": [{"name": "ok.png", "width": 1e300, "height": 2}]})",
+       "ok.png: \"width\" in the manifest is not a whole number"},
+      {"another format named .png", R"({"pictures": ["gif.png"]})",
+       "gif.png: not a picture the game reads"},
+      {"a size that differs", R"({"pictures": [{"name": "ok.png", "width": 5, "height": 5}]})",
+       "ok.png: is 4 x 2, the layouts expect 5 x 5"},
+  };
+  for (const auto& c : cases) {
+    int checked = -1;
+    const std::string problems =
+        problemsOf(checkAssetManifest(dir.str(), c.manifest, "manifest.json", &checked));
+    EXPECT_NE(problems.find(c.says), std::string::npos) << c.what << ":\n" << problems;
+    EXPECT_GE(checked, 0) << c.what;
+  }
+}
+
+TEST(AssetCheck, AnIntactPictureOfTheRightSizeIsNoProblem) {
+  testsupport::TempDir dir;
+  ASSERT_TRUE(eng::savePng(eng::Image(4, 2, {0, 0, 255, 255}), dir.file("ok.png")));
+  int checked = 0;
+  const auto problems = checkAssetManifest(
+      dir.str(), R"({"pictures": [{"name": "ok.png", "width": 4, "height": 2}]})", "m", &checked);
+  EXPECT_TRUE(problems.empty()) << problemsOf(problems);
+  EXPECT_EQ(checked, 1);
+}
+
+}  // namespace
