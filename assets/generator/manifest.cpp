@@ -147,6 +147,12 @@ class Reader {
       const std::string where = entryWhere("skeletons", i, name);
       SkeletonEntry s{name, screen, names(skeletons[i], "slots", where),
                       names(skeletons[i], "animations", where)};
+      if (skeletons[i].contains("height")) {
+        const Json& v = skeletons[i]["height"];
+        if (!v.is_number() || v.get<double>() < 100 || v.get<double>() > 2000)
+          throw Problem(where + ": \"height\" must be from 100 to 2000");
+        s.height = v.get<float>();
+      }
       for (const char* ext : {".json", ".atlas", ".png"}) claim(name + ext, where);
       m_.skeletons.push_back(std::move(s));
     }

@@ -39,6 +39,7 @@ struct Sound {
 struct SkeletonEntry {
   std::string name, screen;
   std::vector<std::string> slots, animations;
+  float height = 0;  // how tall the character stands at scale 1; 0: its natural height
 };
 
 struct Particle {

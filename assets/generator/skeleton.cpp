@@ -368,16 +368,22 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
   std::map<std::string, int> seen;
   for (const std::string& a : entry.animations) animations[a] = motionFor(a, seen);
 
+  // A character drawn taller than the body's own size grows from its feet: the root bone scales.
+  const float scale = entry.height > 0 && top > 0 ? entry.height / top : 1.f;
   Json root;
   root["skeleton"] = {{"hash", std::to_string(nameHash(entry.name))},
                       {"spine", "3.8.99"},
-                      {"x", left},
-                      {"y", bottom},
-                      {"width", right - left},
-                      {"height", top - bottom},
+                      {"x", left * scale},
+                      {"y", bottom * scale},
+                      {"width", (right - left) * scale},
+                      {"height", (top - bottom) * scale},
                       {"images", "./images/"},
                       {"audio", ""}};
   root["bones"] = bones();
+  if (scale != 1.f) {
+    root["bones"][0]["scaleX"] = scale;
+    root["bones"][0]["scaleY"] = scale;
+  }
   root["slots"] = slots;
   root["skins"] = Json::array({{{"name", "default"}, {"attachments", attachments}}});
   root["animations"] = animations;
