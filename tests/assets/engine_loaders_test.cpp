@@ -22,10 +22,14 @@ TEST_F(EngineLoadersTest, SkeletonsLoadWholeAndStandOnTheirOrigin) {
     eng::spine::Skeleton skeleton(data);
     // Every slot draws in the set-up pose: the game only ever hides what it does not want.
     EXPECT_EQ(skeleton.regions().size(), data->slots.size()) << s["name"];
-    // The screens place a character by its feet and expect it about child-sized.
+    // The screens place a character by its feet and expect it about child-sized, or as tall
+    // as its entry asks.
     const auto box = skeleton.bounds();
     EXPECT_NEAR(box.minY(), 0, 5) << s["name"];
-    EXPECT_TRUE(box.size.height > 400 && box.size.height < 700) << box.size.height;
+    if (s.contains("height"))
+      EXPECT_NEAR(box.size.height, s["height"].get<float>(), 5) << s["name"];
+    else
+      EXPECT_TRUE(box.size.height > 400 && box.size.height < 700) << box.size.height;
   }
 }
 
