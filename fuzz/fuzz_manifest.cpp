@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -13,14 +14,19 @@
 #include "platform/asset_check.h"
 
 namespace {
-std::filesystem::path workDir() {
-  static const std::filesystem::path dir = [] {
-    auto d = std::filesystem::temp_directory_path() /
-             ("pellmore-fuzz-manifest-" + std::to_string(getpid()));
-    std::filesystem::create_directories(d / "empty");
+// Never destroyed, so the clean-up at exit can still read it.
+const std::filesystem::path& workDir() {
+  static const auto* dir = [] {
+    auto* d = new std::filesystem::path(std::filesystem::temp_directory_path() /
+                                        ("pellmore-fuzz-manifest-" + std::to_string(getpid())));
+    std::filesystem::create_directories(*d / "empty");
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(workDir(), ec);
+    });
     return d;
   }();
-  return dir;
+  return *dir;
 }
 }  // namespace
 

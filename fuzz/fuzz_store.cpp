@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -12,13 +13,20 @@
 namespace fs = std::filesystem;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  // tmpfs when there is one: the store syncs what it writes.
-  static const fs::path dir = [] {
+  // tmpfs when there is one: the store syncs what it writes. Never destroyed, so the
+  // clean-up at exit can still read it.
+  static const fs::path* const dirPtr = [] {
     const fs::path shm = "/dev/shm";
     std::error_code ec;
     const fs::path base = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
-    return base / ("pellmore-fuzz-store-" + std::to_string(getpid()));
+    return new fs::path(base / ("pellmore-fuzz-store-" + std::to_string(getpid())));
   }();
+  static const bool cleanUp = std::atexit([] {
+                                std::error_code ec;
+                                fs::remove_all(*dirPtr, ec);
+                              }) == 0;
+  (void)cleanUp;
+  const fs::path& dir = *dirPtr;
   std::error_code ec;
   fs::remove_all(dir, ec);
   fs::create_directories(dir, ec);
