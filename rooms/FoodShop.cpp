@@ -41,6 +41,8 @@ bool FoodShop::init() {
   next_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {670, 100}, 5);
   next_->setFlippedX(true);
   previous_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {100, 100}, 5, 150);
+  // Without their pictures the shop can still be left, paged and bought from.
+  for (Sprite* s : {back_, next_, previous_}) keepTapArea(s, Foods::kButtonSize);
 
   auto strip = Layer::create();
   strip_ = strip.get();
@@ -61,6 +63,7 @@ bool FoodShop::init() {
       Sprite* plate = Gen.GetSprite(strip_, 1.f, "QRVN_031020_Fshp_plate.png", platePosition(k, s));
       // The juices stand in glasses of their own: the plate is there only to be tapped.
       if (k == kJuicePage) plate->setOpacity(0);
+      keepTapArea(plate, Foods::kPlateSize);
       plates_[k - 1][s - 1] = plate;
       foods_[k - 1][s - 1] =
           Gen.GetSprite(plate, 1.f, Foods::picture(foodId(k, s)), Gen.GetCenter(plate));

@@ -96,6 +96,9 @@ bool FoodView::init() {
   next_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {484, 100}, 5);
   next_->setFlippedX(true);
   previous_ = Gen.GetSprite(this, 1.f, "UI_Back.png", {284, 100}, 5, kInactive);
+  // Without their pictures the kitchen can still be paged and left for the shop.
+  for (Sprite* s : {next_, previous_}) keepTapArea(s, Foods::kButtonSize);
+  keepTapArea(shopButton_, {120, 120});
   buildThreeSlotPopup();
 
   if (plateCount < 2) {
@@ -132,6 +135,7 @@ void FoodView::buildPlates() {
     const int id = ownedFoods[static_cast<std::size_t>(k)];
     const Vec2 at{k == 0 ? kPlateSpot.x : kOffRight, kPlateSpot.y};
     plates_.push_back(Gen.GetSprite(this, 1.5f, "QRVN_031020_Fshp_plate.png", at));
+    keepTapArea(plates_.back(), Foods::kPlateSize);
     Sprite* food = Gen.GetSprite(this, Foods::plateScale(id), Foods::picture(id), at);
     food->setTag(id);
     foods_.push_back(food);

@@ -3,10 +3,16 @@
 // dinner, fruit, juice), their pictures, and the in-memory stock in FOOD_Item.
 #include <string>
 
+#include "core/math.h"
+
 namespace Foods {
 constexpr int kCount = 24;
 constexpr int kPerGroup = 6;
 constexpr int kGroups = 4;
+
+// The plate's tap area, kept when its picture is missing.
+constexpr eng::Size kPlateSize{200, 120};
+constexpr eng::Size kButtonSize{100, 100};
 
 inline bool valid(int id) { return id >= 1 && id <= kCount; }
 // 1 breakfast, 2 dinner, 3 fruit, 4 juice.

@@ -38,6 +38,7 @@ bool MedicalView::init() {
   level_ = addTopBarButton(TopBar::Level);
   moreGames_ = addTopBarButton(TopBar::MoreGames);
   next_ = addTopBarButton(TopBar::Next);
+  keepTapArea(next_, {100, 100});
 
   room_ = Gen.GetSprite(this, 1.f, "QRVN_031020_MedBg.png", {384, 512});
   Gen.GetSprite(this, 1.f, "QRVN_031020_Medchair.png", {384, 512});
@@ -49,6 +50,8 @@ bool MedicalView::init() {
     trayPictures_[n - 1] =
         Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_MedPtool%d.png", n), kBelowTray);
   trayPictures_[0]->setPosition(kTrayPlace);
+  // Without their pictures the tools can still be taken and the visit finished.
+  for (Sprite* s : trayPictures_) keepTapArea(s, {200, 120});
   for (int n = 1; n <= kTools; ++n)
     usePictures_[n - 1] = Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_MedUtool%d.png", n));
   usePictures_[kHeartCheck - 1]->setAnchorPoint({0.5f, 0.9f});

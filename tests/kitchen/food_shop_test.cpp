@@ -145,6 +145,14 @@ TEST_F(FoodShopTest, BackButtonReturnsToTheKitchenOnceItsPressHasPlayed) {
   EXPECT_FLOAT_EQ(scenes[1]["fade"].get<float>(), 0.2f);
 }
 
+TEST_F(KitchenTest, AShopWithoutItsPlatePictureStillSells) {
+  usePackWithout("QRVN_031020_Fshp_plate.png");
+  FoodShop* shop = start<FoodShop>();
+  h.tap(Harness::worldCenter(shop->plate(1, 1)) + Vec2{60, 30});
+  EXPECT_EQ(FOOD_Item[1], 1);
+  EXPECT_EQ(missingReports("QRVN_031020_Fshp_plate.png"), 1);
+}
+
 TEST_F(FoodShopTest, BackKeyAsksBeforeLeaving) {
   h.back();
   EXPECT_EQ(sceneNames(), (std::vector<std::string>{"FoodShop", "Ad_Popup"}));

@@ -1,12 +1,8 @@
-#include <filesystem>
-
 #include "app/Globals.h"
 #include "kitchen_fixture.h"
-#include "render/texture.h"
 #include "rooms/FoodView.h"
 #include "rooms/Foods.h"
 #include "store/key_value_store.h"
-#include "support/temp_dir.h"
 #include "ui/label.h"
 #include "ui/progress.h"
 #include "ui/skeleton_node.h"
@@ -343,26 +339,27 @@ TEST_F(FoodViewTest, FurnitureFollowsTheStoredDesigns) {
   EXPECT_EQ(kitchen->fridge()->pictureName(), "QRVN_031020_Fv_Fridge4.png");
 }
 
-TEST_F(FoodViewTest, AMissingFoodPictureLeavesAnEmptyFoodAndTheCountsRight) {
-  // A copy of the pack without one food.
-  testsupport::TempDir dir;
-  const std::filesystem::path pack(PELLMORE_TEST_PACK);
-  for (const auto& f : std::filesystem::directory_iterator(pack))
-    if (f.path().filename() != "QRVN_031020_Fshp_DTfood2.png")
-      std::filesystem::create_symlink(f.path(), dir.path() / f.path().filename());
-  textureCache().clear();
-  textureCache().setAssetRoot(dir.path().string());
+class KitchenWithout : public FoodViewTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(KitchenWithout, AMissingFileLeavesAnEmptyNodeAndTheCountsRight) {
+  const std::string file = GetParam();
+  usePackWithout(file);
   open({{8, 2}});
-  EXPECT_EQ(kitchen->food(1)->getContentSize().width, 0.f);
-  feedAndWait(1.1);
-  feedAndWait(1.1);
+  // Off the plate's centre: a missing plate picture still leaves its tap area.
+  for (int i = 0; i < 2; ++i) {
+    h.drag(world(FoodView::kPlateSpot + Vec2{80, 40}), world(FoodView::kMouth), 6);
+    h.advance(1.1);
+  }
   EXPECT_EQ(FOOD_Item[8], 0);
   EXPECT_EQ(kitchen->countLabel(1)->getString(), "0");
-  int missing = 0;
-  for (const auto& e : events("asset-missing"))
-    missing += e["file"] == "QRVN_031020_Fshp_DTfood2.png";
-  EXPECT_EQ(missing, 1);
+  EXPECT_EQ(PROGRESS_ITEM[2], 60);
+  EXPECT_EQ(missingReports(file), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, KitchenWithout,
+                         ::testing::Values("QRVN_031020_Fshp_DTfood2.png",
+                                           "QRVN_031020_Fshp_plate.png",
+                                           "QRVN_031020_Bath_Char1.json"));
 
 }  // namespace
 

@@ -1,8 +1,12 @@
 #pragma once
 // The kitchen, the food shop and the doctor are driven like every game screen.
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "render/texture.h"
 #include "support/game_test.h"
+#include "support/temp_dir.h"
 
 class KitchenTest : public GameTest {
  protected:
@@ -19,6 +23,20 @@ class KitchenTest : public GameTest {
   T* running(const std::string& name) const {
     return static_cast<T*>(h.scene()->getChildByName(name));
   }
+  // Plays on a copy of the pack without `file` (a picture, or a skeleton's ".json").
+  void usePackWithout(const std::string& file) {
+    packCopy_ = std::make_unique<testsupport::TempDir>();
+    for (const auto& f : std::filesystem::directory_iterator(PELLMORE_TEST_PACK))
+      if (f.path().filename() != file)
+        std::filesystem::create_symlink(f.path(), packCopy_->path() / f.path().filename());
+    eng::textureCache().clear();
+    eng::textureCache().setAssetRoot(packCopy_->str());
+  }
+  int missingReports(const std::string& file) const {
+    int n = 0;
+    for (const auto& e : events("asset-missing")) n += e["file"] == file;
+    return n;
+  }
   // Effects of one file started so far.
   std::size_t played(const std::string& file) const { return effects(file).size(); }
   // Scene changes of the trace, by screen name.
@@ -27,4 +45,7 @@ class KitchenTest : public GameTest {
     for (const auto& e : events("scene")) out.push_back(e["scene"]);
     return out;
   }
+
+ private:
+  std::unique_ptr<testsupport::TempDir> packCopy_;
 };

@@ -189,6 +189,16 @@ TEST_F(MedicalViewTest, WithTheMusicOnTheTrayMovesAreHeard) {
   EXPECT_EQ(played("entry_sfx.mp3"), 1u);
 }
 
+TEST_F(KitchenTest, ADoctorWithoutTheToolPicturesCanStillBeFinished) {
+  usePackWithout("QRVN_031020_MedPtool1.png");
+  auto* doctor = start<MedicalView>();
+  h.advance(1.05);
+  h.drag(Harness::worldCenter(doctor->trayPicture(1)) + Vec2{60, 30},
+         doctor->convertToWorldSpace(MedicalView::targetPoint(1)), 8);
+  EXPECT_EQ(doctor->toolState[1], MedicalView::kInUse);
+  EXPECT_EQ(missingReports("QRVN_031020_MedPtool1.png"), 1);
+}
+
 TEST_F(MedicalViewTest, LevelButtonAndBackKeyAsk) {
   h.advance(1.1);
   h.tap(h.firstByPicture("UI_Level.png"));
