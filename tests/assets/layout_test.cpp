@@ -140,6 +140,17 @@ TEST_F(LayoutTest, TappableThingsOfEachScreenStayApartAndOnScreen) {
         {"UI_Next.png", 700, kTopBar},
         {"UI_Done.png", 692, 290},
         {"QRVN_031020_SV_Tool1.png", 402, 117}}},
+      // Tooth care: the two tools on the shelf, then the four germs of the close-up.
+      {"bathroom mirror",
+       {{"QRVN_031020_BathV_Tool1.png", 191, 97},
+        {"QRVN_031020_BathV_Tool2.png", 570, 109},
+        {"UI_Level.png", 60, kTopBar},
+        {"UI_MoreGames.png", 180, kTopBar}}},
+      {"bathroom germs",
+       {{"QRVN_031020_BathV_Cavities1.png", 445, 560, 0.6f},
+        {"QRVN_031020_BathV_Cavities2.png", 313, 460, 0.6f},
+        {"QRVN_031020_BathV_Cavities3.png", 440, 450, 0.6f},
+        {"QRVN_031020_BathV_Cavities4.png", 308, 549, 0.6f}}},
       // The room buttons that the top bar shares with every activity.
       {"activity top bar",
        {{"UI_Level.png", 60, kTopBar},
