@@ -1,5 +1,6 @@
 #include "app/Globals.h"
 #include "kitchen_fixture.h"
+#include "rooms/FoodShop.h"
 #include "rooms/FoodView.h"
 #include "rooms/Foods.h"
 #include "store/key_value_store.h"
@@ -436,5 +437,26 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(Redecoration{{402, 576}, 1, "FOOD_PITEM1", 2, "QRVN_031020_Fv_Chair2.png"},
                       Redecoration{{252, 842}, 2, "FOOD_PITEM2", 3, "QRVN_031020_Fv_KItem3.png"},
                       Redecoration{{685, 842}, 3, "FOOD_PITEM3", 4, "QRVN_031020_Fv_Fridge4.png"}));
+
+}  // namespace
+
+namespace {
+
+TEST_F(FoodViewTest, AFoodBoughtWhileAwayGetsItsPlateOnReturn) {
+  open({{9, 1}});
+  h.tap(kitchen->foodShopButton());
+  h.advance(1.0);
+  auto* shop = running<FoodShop>("FoodShop");
+  ASSERT_NE(shop, nullptr);
+  h.tap(shop->plate(1, 2));
+  h.advance(0.9);
+  h.tap(shop->backButton());
+  h.advance(1.0);
+  auto* back = running<FoodView>("FoodView");
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->ownedFoods, (std::vector<int>{2, 9}));
+  EXPECT_EQ(back->countLabel(1)->getString(), "1");
+  EXPECT_EQ(back->nextArrow()->getOpacity(), 255);
+}
 
 }  // namespace
