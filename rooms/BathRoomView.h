@@ -4,6 +4,7 @@
 // designs), the mirror view (1: tooth care) and the bath view (2: washing in the tub). The
 // views follow each other by rebuilding the scene; nothing of a view survives a rebuild.
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "rooms/RoomFrame.h"
@@ -143,5 +144,6 @@ class BathRoomView : public RoomFrame {
   std::array<eng::Sprite*, kHeadDrops> headDrops_{};
   std::array<eng::Sprite*, kBodyDrops> bodyDrops_{};
   eng::ParticleNode* bubbles_ = nullptr;
-  eng::ParticleNode* water_ = nullptr;
+  // The shower water removes itself once stopped and drained: held weakly.
+  std::weak_ptr<eng::ParticleNode> water_;
 };

@@ -356,13 +356,13 @@ void BathRoomView::startWater() {
   water->setPosition(217, 1655);
   water->resetSystem();
   water->setAutoRemoveOnFinish(true);
-  water_ = water.get();
+  water_ = water;
   care_.dragSprite()->addChild(water);
 }
 
 void BathRoomView::stopWater() {
-  if (water_) water_->stopSystem();
-  water_ = nullptr;
+  if (auto water = water_.lock()) water->stopSystem();
+  water_.reset();
 }
 
 void BathRoomView::lastItemLanded() {
