@@ -51,7 +51,8 @@ bool BathRoomView::init() {
       buildBathView();
       break;
     default:
-      // No view of that number: nothing to build or arm.
+      // No view of that number: only the top bar (so the child can still leave), no step.
+      buildCommonNodes();
       return true;
   }
   buildCommonNodes();

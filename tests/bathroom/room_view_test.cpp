@@ -162,3 +162,15 @@ TEST_F(RoomViewTest, ATubDesignDressesEveryPartOfTheTubAndBackClosesWithoutAChoi
   h.frame();
   EXPECT_FALSE(h.findByPicture("QRVN_031020_BathV_Bath3Bck.png").empty());
 }
+
+TEST_F(RoomViewTest, AnUnknownViewShowsOnlyTheTopBarAndCanBeLeft) {
+  BathRoomView* b = open(7);
+  EXPECT_EQ(b->wall(), nullptr);
+  EXPECT_EQ(b->basin(), nullptr);
+  ASSERT_NE(b->levelButton(), nullptr);
+  h.advance(1.5);
+  EXPECT_FALSE(b->touchLocked) << "nothing was armed, nothing locked";
+  tap({60, 1070});
+  h.advance(0.3);
+  EXPECT_EQ(h.screenName(), "Ad_Popup");
+}
