@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,17 @@ TEST(BathroomSession, TheWholeBathroomByTapsAndDrags) {
   for (unsigned id : open) ADD_FAILURE() << "never stopped: " << fileOf[id];
   EXPECT_EQ(germs, 4);
   EXPECT_EQ(celebrations, 1);
+
+  // Every gesture of the chain in order, with the moves it counted: the brushing let go at
+  // 60 % and finished with 40 more, each foam level 180 moves, each towel one move a drop.
+  std::vector<std::tuple<int, std::string, int>> gestures;
+  for (const auto& e : ofKind(r, "care"))
+    gestures.emplace_back(e["step"].get<int>(), e["op"], e["counted"].get<int>());
+  const std::vector<std::tuple<int, std::string, int>> chain = {
+      {0, "done", 0},    {1, "release", 60}, {1, "done", 40}, {2, "done", 0}, {4, "done", 0},
+      {6, "done", 180},  {7, "done", 180},   {8, "done", 9},  {9, "done", 0}, {11, "done", 180},
+      {12, "done", 180}, {13, "done", 7},    {14, "done", 0}};
+  EXPECT_EQ(gestures, chain);
 
   // The placement visit writes the basin design, flushed at once, with its video.
   std::vector<std::pair<std::string, int>> writes;
