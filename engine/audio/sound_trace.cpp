@@ -1,6 +1,7 @@
 #include "audio/sound_trace.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
 
 #include "core/trace.h"
 

@@ -184,8 +184,7 @@ Scene* Director::getRunningScene() const { return stack_.empty() ? nullptr : sta
 
 void Director::emitScene(const std::string& op, Scene* s, float fade) {
   if (trace::enabled()) {
-    nlohmann::json f = {{"op", op}, {"scene", s ? s->screenName() : ""}, {"fade", fade}};
-    trace::emit("scene", f);
+    trace::emit("scene", {{"op", op}, {"scene", s ? s->screenName() : ""}, {"fade", fade}});
   }
   if (onSceneChange) onSceneChange(op, s, fade);
 }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <ostream>
 
 namespace eng {
@@ -21,6 +22,34 @@ bool enabled() { return g_sink != nullptr || g_observer != nullptr; }
 void setObserver(Observer obs, void* user) {
   g_observer = obs;
   g_observerUser = user;
+}
+
+void emit(const std::string& kind) { emit(kind, nlohmann::json::object()); }
+
+void emit(const std::string& kind, std::initializer_list<Field> fields) {
+  if (!enabled()) return;
+  nlohmann::json f = nlohmann::json::object();
+  for (const Field& field : fields) {
+    nlohmann::json& v = f[std::string(field.key)];
+    switch (field.value.kind) {
+      case Value::Kind::Bool:
+        v = field.value.b;
+        break;
+      case Value::Kind::Int:
+        v = field.value.i;
+        break;
+      case Value::Kind::Uint:
+        v = field.value.u;
+        break;
+      case Value::Kind::Double:
+        v = field.value.d;
+        break;
+      case Value::Kind::String:
+        v = std::string(field.value.s);
+        break;
+    }
+  }
+  emit(kind, f);
 }
 
 void emit(const std::string& kind, const nlohmann::json& fields) {

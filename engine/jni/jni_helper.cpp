@@ -1,6 +1,7 @@
 #include "jni/jni_helper.h"
 
 #include <filesystem>
+#include <nlohmann/json.hpp>
 #include <system_error>
 
 #include "core/trace.h"
