@@ -10,6 +10,9 @@ namespace eng {
 void RecordingAudio::record(SoundCall call) {
   call.t = simTime();
   traceSound(call);
+  // Dropping a whole half at once keeps recording amortised constant time.
+  if (calls_.size() >= 2 * callsKept_)
+    calls_.erase(calls_.begin(), calls_.end() - static_cast<std::ptrdiff_t>(callsKept_));
   calls_.push_back(std::move(call));
 }
 

@@ -5,6 +5,7 @@
 // A file missing under the asset root plays nothing: music turns off, and an effect gets
 // its id but is never live (stopping it is harmless). Such calls are recorded with
 // found = false and traced like any other.
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,8 +26,13 @@ class RecordingAudio : public AudioEngine {
     double startedAt = 0.0;
   };
 
+  // The calls recorded, oldest first. Only the newest are kept (between callsKept() and twice
+  // as many), so a session running for hours does not grow; the trace has them all.
   const std::vector<SoundCall>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
+  static constexpr std::size_t kCallsKept = 4096;
+  std::size_t callsKept() const { return callsKept_; }
+  void setCallsKept(std::size_t n) { callsKept_ = n > 0 ? n : 1; }
 
   Music musicState() const { return music_; }
   // The file of the music on (playing or paused), "" when off.
@@ -63,6 +69,7 @@ class RecordingAudio : public AudioEngine {
   bool exists(const std::string& file) const;
 
   std::vector<SoundCall> calls_;
+  std::size_t callsKept_ = kCallsKept;
   Music music_ = Music::Off;
   std::string musicFile_;
   bool musicLoop_ = false;

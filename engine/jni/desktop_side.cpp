@@ -28,13 +28,40 @@ bool bannerLoaded(double requestedAt, double now) {
   return now - requestedAt >= kBannerLoadSeconds - kTimeTolerance;
 }
 
+namespace {
+// The log being appended to, so an event costs a write and not an open.
+struct OpenLog {
+  std::string path;
+  std::ofstream out;
+  std::uintmax_t size = 0;
+  void close() {
+    out.close();
+    path.clear();
+  }
+};
+OpenLog& openLog() {
+  static OpenLog* log = new OpenLog;
+  return *log;
+}
+}  // namespace
+
 void appendToBoundedLog(const std::string& path, const std::string& line, std::uintmax_t limit,
                         std::uintmax_t keep) {
-  {
-    std::ofstream out(path, std::ios::app);
-    out << line << '\n';
-  }
+  OpenLog& log = openLog();
   std::error_code ec;
+  if (log.path != path || !log.out.is_open()) {
+    log.close();
+    log.out.open(path, std::ios::app | std::ios::binary);
+    if (!log.out) return;  // analytics never stop the game; the next event tries again
+    log.path = path;
+    log.size = std::filesystem::file_size(path, ec);
+    if (ec) log.size = 0;
+  }
+  log.out << line << '\n';
+  log.out.flush();
+  log.size += line.size() + 1;
+  if (log.size <= limit) return;
+  log.close();
   const std::uintmax_t size = std::filesystem::file_size(path, ec);
   if (ec || size <= limit) return;
   std::ifstream in(path, std::ios::binary);
@@ -54,7 +81,10 @@ void appendToBoundedLog(const std::string& path, const std::string& line, std::u
   if (ec) std::filesystem::remove(tmp, ec);
 }
 
-void setDataDir(const std::string& dir) { g_dataDir = dir; }
+void setDataDir(const std::string& dir) {
+  g_dataDir = dir;
+  openLog().close();
+}
 const std::string& dataDir() { return g_dataDir; }
 
 void setOverlayHandler(OverlayHandler handler) { g_overlay = std::move(handler); }
@@ -83,6 +113,9 @@ bool loaded(const std::optional<double>& since) {
 }
 
 void appendEvent(desktop::Sim& sim, const std::string& name) {
+  if (sim.events.size() >= desktop::kEventsKept)
+    sim.events.erase(sim.events.begin(),
+                     sim.events.end() - static_cast<std::ptrdiff_t>(desktop::kEventsKept - 1));
   sim.events.push_back(name);
   const std::string& dir = desktop::dataDir();
   if (dir.empty()) return;

@@ -7,9 +7,11 @@
 //  - the SDK bridge's top banner (asked for or hidden), interstitials, rewarded videos, the
 //    rectangle banner and the more-apps page go to the overlay handler, which the desktop shell
 //    draws; with none set they are only traced.
-//  - analytics events are kept in memory and, with a data directory set, appended one per line
-//    to <data dir>/analytics.log, which keeps only about the last megabyte.
+//  - the newest kEventsKept analytics events are kept in memory and, with a data directory set,
+//    every event is appended as a line to <data dir>/analytics.log (opened once and kept
+//    open), which keeps only about the last megabyte.
 //  - the cross-promotion alert and icon ads never load on the desktop ("NO").
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -36,10 +38,11 @@ inline constexpr const char* kAnalyticsLog = "analytics.log";
 // lines in its last kAnalyticsLogKeep bytes, so a game left running for months stays small.
 inline constexpr std::uintmax_t kAnalyticsLogLimit = 1024 * 1024;
 inline constexpr std::uintmax_t kAnalyticsLogKeep = 768 * 1024;
+// Appends through a stream kept open for `path` until another path, a cut or setDataDir().
 void appendToBoundedLog(const std::string& path, const std::string& line,
                         std::uintmax_t limit = kAnalyticsLogLimit,
                         std::uintmax_t keep = kAnalyticsLogKeep);
-// "" (the default) keeps events in memory only.
+// "" (the default) keeps events in memory only. Closes the open log.
 void setDataDir(const std::string& dir);
 const std::string& dataDir();
 
@@ -60,10 +63,13 @@ void setOverlayHandler(OverlayHandler handler);
 void showOverlay(const std::string& kind);
 
 // State of the C++ stand-ins; one per set of registered methods.
+// Analytics events the stand-ins remember; the log has them all.
+inline constexpr std::size_t kEventsKept = 256;
+
 struct Sim {
   std::optional<double> bannerRequestedAt;       // the SDK bridge's banner
   std::optional<double> admobBannerRequestedAt;  // the AdMob manager's banner
-  std::vector<std::string> events;               // analytics events, in order
+  std::vector<std::string> events;               // the newest analytics events, in order
 };
 
 // The process default, used by hostBackend().

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -208,6 +209,18 @@ TEST_F(DesktopOnHost, TheAnalyticsLogKeepsOnlyItsNewestWholeLines) {
   const std::string kept = readFile(analytics);
   EXPECT_EQ(kept.substr(kept.size() - 12), "LevelScreen\n");
   EXPECT_EQ(kept.rfind("MainScreen", 0), 0u);
+}
+
+TEST_F(DesktopOnHost, MemoryKeepsTheNewestEventsWhileTheLogHasThemAll) {
+  desktop::setDataDir(tempDir().string());
+  const std::size_t total = desktop::kEventsKept + 40;
+  for (std::size_t i = 0; i < total; ++i) Vellora::firebase_event("Screen" + std::to_string(i));
+  ASSERT_EQ(sim.events.size(), desktop::kEventsKept);
+  EXPECT_EQ(sim.events.front(), "Screen40");
+  EXPECT_EQ(sim.events.back(), "Screen" + std::to_string(total - 1));
+  const std::string text = readFile(tempDir() / desktop::kAnalyticsLog);
+  EXPECT_EQ(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), total);
+  EXPECT_EQ(text.rfind("Screen0\n", 0), 0u);
 }
 
 TEST_F(DesktopOnHost, WithoutADataDirectoryEventsStayInMemory) {

@@ -193,6 +193,21 @@ TEST_F(RecordingAudioTest, CallsCarryTheSimulatedTime) {
   EXPECT_TRUE(a.calls().empty());
 }
 
+TEST_F(RecordingAudioTest, OnlyTheNewestCallsAreKeptWhileEveryOneIsTraced) {
+  audio_test::SoundTraceLog log;
+  a.setCallsKept(8);
+  for (int i = 0; i < 100; ++i) {
+    eng::setSimTime(i);
+    a.setEffectsVolume(0.5f);
+  }
+  eng::setSimTime(0.0);
+  EXPECT_EQ(log.events.size(), 100u);
+  ASSERT_GE(a.calls().size(), 8u);
+  ASSERT_LE(a.calls().size(), 16u);
+  for (std::size_t i = 0; i < a.calls().size(); ++i)  // the newest, oldest first
+    EXPECT_EQ(a.calls()[i].t, 100.0 - a.calls().size() + i);
+}
+
 TEST_F(RecordingAudioTest, EveryCallIsTraced) {
   audio_test::SoundTraceLog log;
   auto expected = audio_test::playEveryCall(a);

@@ -6,8 +6,7 @@ import java.io.IOException;
 import java.io.OutputStreamWriter;
 import java.io.Writer;
 import java.nio.charset.StandardCharsets;
-import java.util.ArrayList;
-import java.util.List;
+import java.util.ArrayDeque;
 
 /**
  * The desktop's stand-in for the phone around the Java side. The native side calls {@link #sync}
@@ -30,7 +29,13 @@ public final class DesktopHost {
   private static int frameHeight = 1024;
   private static String dataDir = "";
   private static final StringBuilder overlays = new StringBuilder();
-  private static final List<String> events = new ArrayList<>();
+  // The newest events, as the native side keeps them; the log has them all.
+  static final int EVENTS_KEPT = 256;
+  private static final ArrayDeque<String> events = new ArrayDeque<>();
+  // The log being appended to, kept open so an event costs a write and not an open.
+  private static Writer logOut;
+  private static File logFile;
+  private static long logSize;
 
   /** The SDK bridge's banner (one slot for top and bottom). */
   public static final Banner SDK_BANNER = new Banner();
@@ -57,6 +62,7 @@ public final class DesktopHost {
   /** "" keeps analytics events in memory only. */
   public static void setDataDir(String dir) {
     dataDir = dir == null ? "" : dir;
+    closeLog();
   }
 
   /** Overlay kinds asked for since the last call, one per line. */
@@ -66,7 +72,7 @@ public final class DesktopHost {
     return out;
   }
 
-  /** Analytics events so far, one per line. */
+  /** The newest analytics events (at most EVENTS_KEPT), one per line. */
   public static String events() {
     return String.join("\n", events);
   }
@@ -78,6 +84,7 @@ public final class DesktopHost {
     dataDir = "";
     overlays.setLength(0);
     events.clear();
+    closeLog();
     SDK_BANNER.hide();
     ADMOB_BANNER.hide();
   }
@@ -87,18 +94,43 @@ public final class DesktopHost {
   }
 
   public static void logEvent(String name) {
-    events.add(name);
+    if (events.size() >= EVENTS_KEPT) events.removeFirst();
+    events.addLast(name);
     if (dataDir.isEmpty()) return;
     File log = new File(dataDir, ANALYTICS_LOG);
-    try (Writer out =
-        new OutputStreamWriter(new FileOutputStream(log, true), StandardCharsets.UTF_8)) {
-      out.write(name);
-      out.write('\n');
+    byte[] line = (name + "\n").getBytes(StandardCharsets.UTF_8);
+    try {
+      if (logOut == null || !log.equals(logFile)) {
+        closeLog();
+        logSize = log.length();
+        logOut = new OutputStreamWriter(new FileOutputStream(log, true), StandardCharsets.UTF_8);
+        logFile = log;
+      }
+      logOut.write(name);
+      logOut.write('\n');
+      logOut.flush();
     } catch (IOException e) {
       // Analytics never stop the game.
+      closeLog();
       return;
     }
-    if (log.length() > ANALYTICS_LOG_LIMIT) trim(log);
+    logSize += line.length;
+    if (logSize > ANALYTICS_LOG_LIMIT) {
+      closeLog();
+      trim(log);
+    }
+  }
+
+  private static void closeLog() {
+    if (logOut != null) {
+      try {
+        logOut.close();
+      } catch (IOException e) {
+        // Analytics never stop the game.
+      }
+    }
+    logOut = null;
+    logFile = null;
   }
 
   private static void trim(File log) {
