@@ -576,10 +576,11 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
   std::ofstream(scripts / "a-again.txt") << "wait 1\nquit\n";
   std::ofstream(scripts / "window-smoke.txt") << "wait 1\nquit\n";
   std::ofstream(scripts / "broken.txt") << "wait 1\ntap-layer 1 1\n";  // no layer while loading
-  const std::string cmd = "TMPDIR=" + tmp.string() + " " + PELLMORE_SOURCE_DIR +
-                          "/tools/make-gallery --bin " + PELLMORE_BIN + " --assets " +
-                          kPack.string() + " --scripts " + scripts.string() + " --out " +
-                          out.string() + " >" + (base / "out.txt").string() + " 2>&1";
+  // Run from the artist's own folder: the folders given are theirs, not the source tree's.
+  fs::create_directory_symlink(fs::absolute(kPack), base / "delivery");
+  const std::string cmd = "cd " + base.string() + " && TMPDIR=" + tmp.string() + " " +
+                          PELLMORE_SOURCE_DIR + "/tools/make-gallery --bin " + PELLMORE_BIN +
+                          " --assets delivery --scripts scripts --out out >out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream o(base / "out.txt");
   const std::string output((std::istreambuf_iterator<char>(o)), {});
