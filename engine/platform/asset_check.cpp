@@ -240,6 +240,8 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
       continue;
     }
     if (!pathExists(root / (name + ".atlas"))) problems.push_back({name + ".atlas", "missing"});
+    if (const std::string gaps = spine::missingRegionsProblem(*data); !gaps.empty())
+      problems.push_back({name + ".atlas", gaps});
     if (data->atlas)
       for (const auto& page : data->atlas->pages)
         if (const PictureResult picture = decodePictureFile(page.path); !picture)
@@ -259,7 +261,9 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
     if (name.empty()) continue;
     ++count;
     std::string error;
-    if (!particles::loadEmitterConfig((root / name).string(), &error))
+    if (!pathExists(root / name))
+      problems.push_back({name, "missing"});
+    else if (!particles::loadEmitterConfig((root / name).string(), &error))
       problems.push_back(
           {name, error.empty() ? "does not parse" : withoutPath(error, (root / name).string())});
   }

@@ -118,6 +118,8 @@ class SkeletonData {
   std::shared_ptr<const Atlas> atlas;  // nullptr when none was found
   // What was tolerated: a missing atlas, attachments without a region.
   std::vector<std::string> warnings;
+  // The regions attachments name that the atlas lacks, in the order first met.
+  std::vector<std::string> missingRegions;
 
  private:
   struct NameHash {
@@ -161,6 +163,9 @@ std::shared_ptr<SkeletonData> parseSkeletonData(std::string_view json,
 std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
                                                const std::string& atlasPath, float scale,
                                                std::string* error);
+
+// "has no region 'a', 'b' that the skeleton draws" for an atlas lacking regions, else "".
+std::string missingRegionsProblem(const SkeletonData& data);
 
 // {"slots": [names in draw order], "animations": [{"name", "duration"}, ...]}; null and a
 // one-line message when the file does not load.

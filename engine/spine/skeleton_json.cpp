@@ -257,6 +257,7 @@ class Loader {
       a.region = d_.atlas->findRegion(a.path);
       if (!a.region && missing_.insert(a.path).second) {
         d_.warnings.push_back("no atlas region " + inQuotes(a.path));
+        d_.missingRegions.push_back(a.path);
       }
     }
     placeCorners(a);
@@ -594,6 +595,17 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
   }
   if (!atlasNote.empty()) data->warnings.insert(data->warnings.begin(), atlasNote);
   return data;
+}
+
+std::string missingRegionsProblem(const SkeletonData& data) {
+  const auto& names = data.missingRegions;
+  if (names.empty()) return {};
+  constexpr std::size_t kNamed = 5;
+  std::string out = "has no region ";
+  for (std::size_t i = 0; i < names.size() && i < kNamed; ++i)
+    out += (i ? ", " : "") + inQuotes(names[i]);
+  if (names.size() > kNamed) out += " and " + std::to_string(names.size() - kNamed) + " more";
+  return out + " that the skeleton draws";
 }
 
 nlohmann::json describeSkeleton(const std::string& jsonPath, std::string* error) {

@@ -55,9 +55,25 @@ std::mutex g_cacheMutex;
 std::map<std::tuple<std::string, std::string, float>, CachedData> g_cache;
 int g_loads = 0;
 
-// `name`: the file as the game asked for it, for the warning.
-std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name, const std::string& json,
-                                                const std::string& atlas, float scale) {
+// A skeleton that loads but cannot draw all of itself: its atlas is missing, or lacks
+// regions the attachments name. The parts go unseen, so the person running it hears of it.
+void reportAtlasGaps(const std::string& atlasName, const std::string& atlas,
+                     const spine::SkeletonData& data) {
+  if (atlasName.empty()) return;
+  std::error_code ec;
+  if (!fs::exists(atlas, ec)) {
+    reportAssetProblemOnce(atlasName, "missing; the skeleton is drawn without its pictures");
+    return;
+  }
+  if (const std::string gaps = spine::missingRegionsProblem(data); !gaps.empty())
+    reportAssetProblemOnce(atlasName, gaps);
+}
+
+// `name`, `atlasName`: the files as the game asked for them, for the warnings.
+std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name,
+                                                const std::string& atlasName,
+                                                const std::string& json, const std::string& atlas,
+                                                float scale) {
   const Stamp js = stampOf(json), as = stampOf(atlas);
   std::lock_guard lock(g_cacheMutex);
   CachedData& entry = g_cache[{json, atlas, scale}];
@@ -69,6 +85,8 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name, const s
     // The loader names the path itself; the warning names the file once.
     if (error.rfind(json + ": ", 0) == 0) error.erase(0, json.size() + 2);
     reportAssetProblemOnce(name, error.empty() ? "does not load" : error);
+  } else {
+    reportAtlasGaps(atlasName, atlas, *entry.data);
   }
   return entry.data;
 }
@@ -93,7 +111,7 @@ std::shared_ptr<SkeletonNode> SkeletonNode::createWithFiles(const std::string& j
                                                             float scale) {
   auto n = std::make_shared<SkeletonNode>();
   n->file_ = jsonFile;
-  n->data_ = loadCached(jsonFile, underRoot(jsonFile), underRoot(atlasFile), scale);
+  n->data_ = loadCached(jsonFile, atlasFile, underRoot(jsonFile), underRoot(atlasFile), scale);
   if (!n->data_) return n;  // an empty node: calls on it do nothing
   n->skeleton_ = std::make_unique<spine::Skeleton>(n->data_);
   n->state_ = std::make_unique<spine::AnimationState>(n->data_);

@@ -444,6 +444,8 @@ TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
   fs::remove(delivery / "QRVN_031020_Load_Dot.png");  // five dots: still one warning
   std::ofstream(delivery / "QRVN_031020_Load_BG.png", std::ios::trunc) << "not a picture";
   std::ofstream(delivery / "QRVN_031020_girl_d.json", std::ios::trunc) << "{\"bones\": [";
+  // The boy loads without his atlas, and the title would show him as nothing at all.
+  fs::rename(delivery / "QRVN_031020_boy_d.atlas", delivery / "QRVN_031020_boy_d.atlass");
   // The girl is loaded by the loading scene and again by the title.
   const Session r = runPellmore("wait 7\nquit\n", base / "data", "--assets " + delivery.string());
   ASSERT_EQ(r.code, 0) << r.output;
@@ -456,6 +458,8 @@ TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
   EXPECT_EQ(traced["QRVN_031020_MainBGSFX.mp3"], "missing");
   EXPECT_EQ(traced["QRVN_031020_Load_Dot.png"], "missing");
   EXPECT_EQ(traced["QRVN_031020_Load_BG.png"], "not a picture the game reads");
+  EXPECT_EQ(traced["QRVN_031020_boy_d.atlas"].rfind("missing", 0), 0u)
+      << traced["QRVN_031020_boy_d.atlas"];
   bool skeleton = false;
   for (const auto& [file, problem] : traced)
     if (file.find("QRVN_031020_girl_d.json") != std::string::npos) skeleton = !problem.empty();
@@ -496,6 +500,7 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   fs::rename(d / "UI_Home.png", d / "UI_Hom.png");
   std::ofstream(d / "Sketch of the cat.png") << "x";
   writeSmallSkeleton(d, "QRVN_031020_boy_yoga");
+  fs::remove(d / "PC_Particle1.plist");
   const Session r = runCommand("--check-assets " + d.string(), base);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("UI_Home.png: missing\n"), std::string::npos) << r.output;
@@ -512,7 +517,13 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   EXPECT_NE(line.find("(the yoga screen shows or hides it)"), std::string::npos) << line;
   EXPECT_NE(line.find("has no animation \"Idle_eb_happy\""), std::string::npos) << line;
   EXPECT_EQ(line.find("Idle_eb_normal"), std::string::npos) << "it has that one: " << line;
-  EXPECT_NE(r.output.find("assets checked, 2 problems, 2 files not used\n"), std::string::npos)
+  // Its atlas lacks a region a skin draws; the particle file names itself once.
+  EXPECT_NE(r.output.find("QRVN_031020_boy_yoga.atlas: has no region 'torso_gone' that the "
+                          "skeleton draws\n"),
+            std::string::npos)
+      << r.output;
+  EXPECT_NE(r.output.find("PC_Particle1.plist: missing\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("assets checked, 4 problems, 2 files not used\n"), std::string::npos)
       << r.output;
 
   // One problem is singular.
@@ -520,6 +531,7 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
                 fs::copy_options::overwrite_existing);
   fs::copy_file(kPack / "QRVN_031020_boy_yoga.atlas", d / "QRVN_031020_boy_yoga.atlas",
                 fs::copy_options::overwrite_existing);
+  fs::copy_file(kPack / "PC_Particle1.plist", d / "PC_Particle1.plist");
   const Session one = runCommand("--check-assets " + d.string(), base);
   EXPECT_NE(one.output.find("assets checked, 1 problem, 2 files not used\n"), std::string::npos)
       << one.output;
