@@ -259,6 +259,7 @@ class Session {
   SDL_Window* window_ = nullptr;
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
+  std::unique_ptr<SoftwareRenderer> shotRenderer_;
   bool quit_ = false;
   bool scripted_ = false;
   std::string scriptFile_;
@@ -504,7 +505,10 @@ bool Session::writeShot(const std::string& name, const std::string& where) {
   // The design picture, or the device's picture when a frame size was asked for.
   const int w = o_.frameSizeGiven ? o_.frameWidth : static_cast<int>(kDesignWidth);
   const int h = o_.frameSizeGiven ? o_.frameHeight : static_cast<int>(kDesignHeight);
-  SoftwareRenderer sw(w, h);
+  // One renderer for every shot of the session: its buffers and threads are made once.
+  if (!shotRenderer_ || shotRenderer_->width() != w || shotRenderer_->height() != h)
+    shotRenderer_ = std::make_unique<SoftwareRenderer>(w, h);
+  SoftwareRenderer& sw = *shotRenderer_;
   DesignScaler r(sw, static_cast<float>(w) / kDesignWidth, static_cast<float>(h) / kDesignHeight);
   r.beginFrame(Rgba{0, 0, 0, 255});
   RenderContext ctx(r);

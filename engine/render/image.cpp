@@ -1,9 +1,8 @@
 #include "render/image.h"
 
-#include <SDL.h>
-#include <SDL_image.h>
 #include <spng.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -117,13 +116,27 @@ std::shared_ptr<Image> loadImageFile(const std::string& path) {
 
 bool savePng(const Image& image, const std::string& path) {
   if (image.empty()) return false;
-  // SDL only reads from the buffer here, the cast does not lead to a write.
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(
-      const_cast<std::uint8_t*>(image.pixels.data()), image.width, image.height, 32,
-      image.width * 4, SDL_PIXELFORMAT_RGBA32);
-  if (!s) return false;
-  const bool ok = IMG_SavePNG(s, path.c_str()) == 0;
-  SDL_FreeSurface(s);
+  spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
+  if (!ctx) return false;
+  struct Free {
+    spng_ctx* c;
+    ~Free() { spng_ctx_free(c); }
+  } guard{ctx};
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (!file) return false;
+  // A screenshot is for looking at: the quickest compression, and rows stored as they are.
+  spng_set_option(ctx, SPNG_IMG_COMPRESSION_LEVEL, 1);
+  spng_set_option(ctx, SPNG_FILTER_CHOICE, SPNG_FILTER_CHOICE_NONE);
+  spng_ihdr ihdr{};
+  ihdr.width = static_cast<std::uint32_t>(image.width);
+  ihdr.height = static_cast<std::uint32_t>(image.height);
+  ihdr.bit_depth = 8;
+  ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
+  bool ok = spng_set_png_file(ctx, file) == 0 && spng_set_ihdr(ctx, &ihdr) == 0 &&
+            spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
+                              SPNG_ENCODE_FINALIZE) == 0;
+  ok = std::fclose(file) == 0 && ok;
+  if (!ok) std::remove(path.c_str());
   return ok;
 }
 

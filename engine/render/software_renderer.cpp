@@ -405,22 +405,37 @@ void SoftwareRenderer::flush() {
   s_->frameStale = true;
 }
 
+namespace {
+// Straight-alpha channel for (alpha, premultiplied channel): rounded c * 255 / a, looked up
+// rather than divided for every pixel of a frame read back.
+const std::uint8_t* unpremultiplyTable() {
+  static const auto table = [] {
+    auto t = std::make_unique<std::uint8_t[]>(256 * 256);
+    for (std::uint32_t a = 1; a < 256; ++a)
+      for (std::uint32_t c = 0; c < 256; ++c)
+        t[a * 256 + c] =
+            static_cast<std::uint8_t>(std::min<std::uint32_t>(255, (c * 255 + a / 2) / a));
+    return t;
+  }();
+  return table.get();
+}
+}  // namespace
+
 const Image& SoftwareRenderer::frame() {
   flush();
   Image& out = s_->frame;
   if (!s_->frameStale) return out;
   if (out.width != width_ || out.height != height_) out = Image(width_, height_);
   std::uint8_t* o = out.pixels.data();
+  const std::uint8_t* un = unpremultiplyTable();
   for (const std::uint32_t p : s_->buf) {
     const std::uint32_t a = p >> 24;
     std::uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
     if (a != 255) {
-      auto un = [a](std::uint32_t c) {
-        return a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0;
-      };
-      r = un(r);
-      g = un(g);
-      b = un(b);
+      const std::uint8_t* row = un + a * 256;  // row 0 is all zero: transparent black
+      r = row[r];
+      g = row[g];
+      b = row[b];
     }
     o[0] = static_cast<std::uint8_t>(r);
     o[1] = static_cast<std::uint8_t>(g);
