@@ -98,6 +98,38 @@ TEST(KitchenSession, FromTheShopThroughTheStomachAcheAndTheDoctorBackToTheHub) {
   EXPECT_EQ(effectsOf(r, "Level Complete particle.mp3").size(), 1u);
   EXPECT_EQ(scenes.back().first, "LevelScreen");
 }
+
+TEST(KitchenSession, RedecoratedFromTheShopByTapsAloneAndBackInNormalMode) {
+  testsupport::TempDir dir;
+  const auto r = testsupport::runPellmore(
+      testsupport::readText(PELLMORE_SOURCE_DIR "/tools/scripts/kitchen-placement.txt"),
+      dir.path() / "data", "--shots " + (dir.path() / "shots").string());
+  ASSERT_EQ(r.code, 0) << r.output;
+  EXPECT_TRUE(ofKind(r, "asset-missing").empty());
+  std::vector<std::pair<std::string, float>> scenes;
+  for (const auto& e : ofKind(r, "scene"))
+    if (e["op"] == "replace" && e["t"].get<double>() > 12)
+      scenes.emplace_back(e["scene"], e["fade"]);
+  const std::vector<std::pair<std::string, float>> expected = {
+      {"ShopingView", 0.f}, {"FoodView", 1.f}, {"FoodView", 0.5f}, {"MiniLvlScreen", 0.5f}};
+  EXPECT_EQ(scenes, expected);
+  // Each design stored as its slot plus one and flushed at once, each with a video.
+  std::vector<std::pair<std::string, int>> written;
+  bool flushedEach = true;
+  const auto& trace = r.trace;
+  for (std::size_t i = 0; i < trace.size(); ++i) {
+    if (trace[i]["kind"] != "store" || trace[i]["op"] != "set" || trace[i]["t"].get<double>() < 1)
+      continue;
+    written.emplace_back(trace[i]["key"], trace[i]["value"]);
+    flushedEach = flushedEach && i + 1 < trace.size() && trace[i + 1]["op"] == "flush";
+  }
+  EXPECT_EQ(written, (std::vector<std::pair<std::string, int>>{
+                         {"FOOD_PITEM1", 2}, {"FOOD_PITEM3", 4}, {"FOOD_PITEM2", 3}}));
+  EXPECT_TRUE(flushedEach);
+  int videos = 0;
+  for (const auto& e : ofKind(r, "java")) videos += e["method"] == "ShowRewardedVideo";
+  EXPECT_EQ(videos, 3);
+}
 #endif
 
 }  // namespace
