@@ -1,6 +1,7 @@
 #include "rooms/ActivityFrame.h"
 
 #include "app/Globals.h"
+#include "audio/audio_engine.h"
 #include "core/director.h"
 
 using namespace eng;
@@ -15,7 +16,17 @@ void ActivityFrame::addActivityButtons() {
 }
 
 bool ActivityFrame::pressActivityButtons(Vec2 p) {
-  if (pressLevelOrMoreGames(level_, moreGames_, p)) return true;
+  // The activities' Level button bounces and stays at 254 until the popup is up; the rooms'
+  // short press (pressLevelOrMoreGames) is theirs.
+  if (hitWith(level_, p, Opacity::Idle)) {
+    audio().pauseAllEffects();
+    pressLevelThenPopup(level_);
+    return true;
+  }
+  if (hitWith(moreGames_, p, Opacity::Idle)) {
+    pressMoreGames(moreGames_);
+    return true;
+  }
   if (hitWith(next_, p, Opacity::Idle)) {
     playEffect("Other button.mp3");
     next_->runAction(pressAnimation());

@@ -18,7 +18,8 @@ class ActivityFrame : public ScreenFrame {
   // Level at z 100 (moved to (100 - BtnPosI5, 680) on a landscape visible size), more games
   // idling at z 20, Next parked at z 100.
   void addActivityButtons();
-  // Level, more games and Next, each at 255, in that order; true when one took the touch.
+  // Level (the bounce, 254, the exit popup after 0.2 s), more games and Next, each at 255, in
+  // that order; true when one took the touch.
   bool pressActivityButtons(eng::Vec2 p);
   // 1.5 s from now the Next button comes to its place and pulses (again, on every call).
   void showNextLater();

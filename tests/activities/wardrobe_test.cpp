@@ -313,8 +313,16 @@ TEST_F(WardrobeTest, BackKeyAndLevelButtonOpenTheExitPopup) {
   h.frame();
   EXPECT_EQ(h.screenName(), "View5");
   clearEvents();
+  // The Level button (the yoga room's is the same): the bounce at 254, the popup at 0.2 s.
   tapAt({60, 1070});
-  h.advance(0.3);
+  EXPECT_EQ(effects("Other button.mp3").size(), 1u);
+  EXPECT_EQ(screen->levelButton()->getOpacity(), 254);
+  tapAt({60, 1070});
+  EXPECT_EQ(effects("Other button.mp3").size(), 1u) << "a second tap during the press";
+  h.advance(0.1);  // two taps took four frames
+  EXPECT_LT(screen->levelButton()->getScale(), 0.8f) << "on its way to 0.7";
+  EXPECT_EQ(h.screenName(), "View5");
+  h.advance(0.1);
   EXPECT_EQ(h.screenName(), "Ad_Popup");
   EXPECT_EQ(screen->levelButton()->getOpacity(), 255);
 }
