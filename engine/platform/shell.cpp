@@ -26,6 +26,7 @@
 #include "jni/jni_helper.h"
 #include "platform/application.h"
 #include "platform/asset_check.h"
+#include "platform/frame_stats.h"
 #include "platform/overlays.h"
 #include "platform/script.h"
 #include "platform/sdl_renderer.h"
@@ -167,6 +168,8 @@ long peakRssKb() {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+// Taken while the program starts, before main: the first frame's figure counts from here.
+const Clock::time_point g_processStart = Clock::now();
 
 // Draws in design units onto a picture of any size: the frame as a device of that size shows it.
 class DesignScaler : public Renderer {
@@ -277,6 +280,9 @@ class Session {
   // Stats for the closing trace line.
   Clock::time_point started_ = Clock::now();
   double firstFrameMs_ = -1, slowestFrameMs_ = 0;
+  FrameStats stats_;
+  double presentMs_ = 0;  // the last draw's wait for the display
+  std::optional<Clock::time_point> lastPresent_;
   std::uint64_t frames_ = 0, drawnFrames_ = 0;
 };
 
@@ -460,7 +466,14 @@ void Session::draw() {
   RenderContext ctx(*renderer_);
   Director::get().drawScene(ctx);
   drawOverlay(*renderer_);
+  const auto presenting = Clock::now();
   renderer_->endFrame();
+  const auto presented = Clock::now();
+  presentMs_ = std::chrono::duration<double, std::milli>(presented - presenting).count();
+  if (lastPresent_)
+    stats_.addPresent(std::chrono::duration<double, std::milli>(presented - *lastPresent_).count(),
+                      1000.0 * Director::get().frameInterval());
+  lastPresent_ = presented;
   ++drawnFrames_;
 }
 
@@ -468,11 +481,15 @@ void Session::frame(double dt) {
   const auto t0 = Clock::now();
   pumpEvents();
   Director::get().mainLoop(dt);
+  presentMs_ = 0;
   // Nothing to show while minimised or in the background: no presenting either.
   if (windowed() && !hidden()) draw();
-  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
-  if (firstFrameMs_ < 0) firstFrameMs_ = ms;
+  const auto t1 = Clock::now();
+  const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
+  if (firstFrameMs_ < 0)
+    firstFrameMs_ = std::chrono::duration<double, std::milli>(t1 - g_processStart).count();
   slowestFrameMs_ = std::max(slowestFrameMs_, ms);
+  stats_.addWork(ms - presentMs_);
   ++frames_;
   if (sceneShot_ && simTime() >= sceneShot_->at - 1e-6 && !Director::get().inTransition())
     if (!takeSceneShot()) quit_ = true;
@@ -699,6 +716,11 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
          {"first_frame_ms", std::round(std::max(0.0, firstFrameMs_) * 1000) / 1000},
          {"slowest_frame_ms", std::round(slowestFrameMs_ * 1000) / 1000},
          {"drawn_frames", drawnFrames_},
+         {"work_p50_ms", std::round(stats_.workPercentileMs(0.5) * 1000) / 1000},
+         {"work_p99_ms", std::round(stats_.workPercentileMs(0.99) * 1000) / 1000},
+         {"work_max_ms", std::round(stats_.workMaxMs() * 1000) / 1000},
+         {"work_over_16ms", stats_.workOverBudget()},
+         {"late_presents", stats_.latePresents()},
          {"peak_rss_kb", peakRssKb()}});
   }
   if (!shotsWritten_.empty())

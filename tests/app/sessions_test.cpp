@@ -243,8 +243,13 @@ TEST(Sessions, EveryTraceLineHasItsTimeAndKind) {
   }
   const auto stats = r.trace.back();
   for (const char* f : {"frames", "sim_seconds", "wall_seconds", "first_frame_ms",
-                        "slowest_frame_ms", "peak_rss_kb"})
+                        "slowest_frame_ms", "work_p50_ms", "work_p99_ms", "work_max_ms",
+                        "work_over_16ms", "late_presents", "peak_rss_kb"})
     EXPECT_TRUE(stats.contains(f)) << f;
+  EXPECT_LE(stats["work_p50_ms"].get<double>(), stats["work_p99_ms"].get<double>());
+  EXPECT_LE(stats["work_p99_ms"].get<double>(), stats["work_max_ms"].get<double>());
+  EXPECT_EQ(stats["late_presents"], 0) << "nothing is presented headless";
+  EXPECT_GT(stats["first_frame_ms"].get<double>(), 0.0);
   EXPECT_EQ(stats["sim_seconds"], 6.533);
   fs::remove_all(base);
 }
