@@ -24,8 +24,15 @@ std::shared_ptr<ParticleNode> ParticleNode::create(const std::string& plistFile)
                                : (std::filesystem::path(root) / plistFile).string();
   std::string error;
   *n->emitter_ = particles::Emitter::fromFile(path, &error);
-  if (n->emitter_->empty())
+  if (n->emitter_->empty()) {
+    // The warning names the file once, as the game asked for it.
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+      error = "missing";
+    else if (error.rfind(path + ": ", 0) == 0)
+      error.erase(0, path.size() + 2);
     reportAssetProblemOnce(plistFile, error.empty() ? "does not load" : error);
+  }
   if (!n->emitter_->empty()) {
     const auto& cfg = n->emitter_->config();
     if (cfg.embeddedTexture && cfg.embeddedTexture->width > 0) {

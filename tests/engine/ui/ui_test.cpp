@@ -147,7 +147,7 @@ TEST(FrameAnimation, ShowsEachPictureForItsDelay) {
   EXPECT_EQ(s->getContentSize().width, 20);
 }
 
-TEST(ParticleNode, AFileThatDoesNotParseIsReportedOnceWithWhatIsWrong) {
+TEST(ParticleNode, AFileThatDoesNotParseOrIsMissingIsReportedOnceWithWhatIsWrong) {
   eng::Harness h;
   const auto dir =
       std::filesystem::temp_directory_path() / ("pellmore-particle-" + std::to_string(::getpid()));
@@ -163,11 +163,17 @@ TEST(ParticleNode, AFileThatDoesNotParseIsReportedOnceWithWhatIsWrong) {
       &seen);
   ::testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) EXPECT_NE(eng::ParticleNode::create(file), nullptr);
+  const std::string gone = (dir / "gone.plist").string();
+  EXPECT_NE(eng::ParticleNode::create(gone), nullptr);
   const std::string err = ::testing::internal::GetCapturedStderr();
   eng::trace::setObserver(nullptr, nullptr);
-  ASSERT_EQ(seen.size(), 1u);
+  ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0]["file"], file);
-  EXPECT_FALSE(seen[0]["problem"].get<std::string>().empty());
-  EXPECT_EQ(err, "warning: " + file + ": " + seen[0]["problem"].get<std::string>() + "\n");
+  const std::string problem = seen[0]["problem"];
+  EXPECT_FALSE(problem.empty());
+  EXPECT_EQ(problem.find(file), std::string::npos) << "the path once, not again in the problem";
+  EXPECT_EQ(seen[1]["file"], gone);
+  EXPECT_EQ(seen[1]["problem"], "missing");
+  EXPECT_EQ(err, "warning: " + file + ": " + problem + "\nwarning: " + gone + ": missing\n");
   std::filesystem::remove_all(dir);
 }
