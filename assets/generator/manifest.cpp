@@ -1,5 +1,6 @@
 #include "manifest.h"
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -145,8 +146,16 @@ class Reader {
       const std::string name =
           nameOf(skeletons[i], prefix + "skeletons[" + std::to_string(i) + "]");
       const std::string where = entryWhere("skeletons", i, name);
-      SkeletonEntry s{name, screen, names(skeletons[i], "slots", where),
-                      names(skeletons[i], "animations", where)};
+      SkeletonEntry s{name,
+                      screen,
+                      names(skeletons[i], "slots", where),
+                      names(skeletons[i], "animations", where),
+                      0.f,
+                      {}};
+      s.hidden = names(skeletons[i], "hidden", where);
+      for (const std::string& h : s.hidden)
+        if (std::find(s.slots.begin(), s.slots.end(), h) == s.slots.end())
+          throw Problem(where + ": \"hidden\" names \"" + h + "\", which is not one of its slots");
       if (skeletons[i].contains("height")) {
         const Json& v = skeletons[i]["height"];
         if (!v.is_number() || v.get<double>() < 100 || v.get<double>() > 2000)

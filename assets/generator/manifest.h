@@ -40,6 +40,7 @@ struct SkeletonEntry {
   std::string name, screen;
   std::vector<std::string> slots, animations;
   float height = 0;  // how tall the character stands at scale 1; 0: its natural height
+  std::vector<std::string> hidden;  // slots drawn see-through until the game shows them
 };
 
 struct Particle {

@@ -343,6 +343,7 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
         << "\nformat: RGBA8888\nfilter: Linear,Linear\nrepeat: none\n";
   Json slots = Json::array(), attachments = Json::object();
   float top = 0, bottom = 0, left = 0, right = 0;
+  float standingTop = 0;  // without the hidden slots
   for (const Placed& r : regions) {
     const Part& p = r.part;
     const Box box{r.px, r.py, p.w, p.h};
@@ -355,10 +356,16 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
     }
     atlas << p.slot << "\n  rotate: false\n  xy: " << r.px << ", " << r.py << "\n  size: " << p.w
           << ", " << p.h << "\n  orig: " << p.w << ", " << p.h << "\n  offset: 0, 0\n  index: -1\n";
-    slots.push_back({{"name", p.slot}, {"bone", p.bone}, {"attachment", p.slot}});
+    Json slot = {{"name", p.slot}, {"bone", p.bone}, {"attachment", p.slot}};
+    // Foam, drops and the like wait see-through in the set-up pose until a screen shows them.
+    const bool hidden =
+        std::find(entry.hidden.begin(), entry.hidden.end(), p.slot) != entry.hidden.end();
+    if (hidden) slot["color"] = "ffffff00";
+    slots.push_back(std::move(slot));
     attachments[p.slot][p.slot] = {{"x", p.x}, {"y", p.y}, {"width", p.w}, {"height", p.h}};
     const auto [bx, by] = boneOrigin(p.bone);
     top = std::max(top, by + p.y + p.h / 2.f);
+    if (!hidden) standingTop = std::max(standingTop, by + p.y + p.h / 2.f);
     bottom = std::min(bottom, by + p.y - p.h / 2.f);
     left = std::min(left, bx + p.x - p.w / 2.f);
     right = std::max(right, bx + p.x + p.w / 2.f);
@@ -369,7 +376,7 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
   for (const std::string& a : entry.animations) animations[a] = motionFor(a, seen);
 
   // A character drawn taller than the body's own size grows from its feet: the root bone scales.
-  const float scale = entry.height > 0 && top > 0 ? entry.height / top : 1.f;
+  const float scale = entry.height > 0 && standingTop > 0 ? entry.height / standingTop : 1.f;
   Json root;
   root["skeleton"] = {{"hash", std::to_string(nameHash(entry.name))},
                       {"spine", "3.8.99"},

@@ -20,8 +20,10 @@ TEST_F(EngineLoadersTest, SkeletonsLoadWholeAndStandOnTheirOrigin) {
     ASSERT_TRUE(data) << error;
     EXPECT_TRUE(data->warnings.empty()) << data->warnings.front();
     eng::spine::Skeleton skeleton(data);
-    // Every slot draws in the set-up pose: the game only ever hides what it does not want.
-    EXPECT_EQ(skeleton.regions().size(), data->slots.size()) << s["name"];
+    // Every slot draws in the set-up pose but those the entry keeps hidden: the game only ever
+    // hides what it does not want, and shows those when it wants them.
+    const std::size_t hidden = s.contains("hidden") ? s["hidden"].size() : 0;
+    EXPECT_EQ(skeleton.regions().size(), data->slots.size() - hidden) << s["name"];
     // The screens place a character by its feet and expect it about child-sized, or as tall
     // as its entry asks.
     const auto box = skeleton.bounds();

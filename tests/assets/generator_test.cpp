@@ -133,6 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal{R"({"skeletons": [{"name": "kid", "slots": ["G_1", "G_1"]}]})",
                 "\"slots\" lists \"G_1\" twice"},
         Refusal{R"({"skeletons": [{"name": "kid", "slots": ["body_head"]}]})", "the body's own"},
+        Refusal{R"({"skeletons": [{"name": "kid", "slots": ["G_1"], "hidden": ["G_2"]}]})",
+                "\"G_2\", which is not one of its slots"},
+        Refusal{R"({"skeletons": [{"name": "kid", "height": 50}]})", "\"height\" must be"},
         Refusal{R"({"particles": [{"name": "p.plist", "texture": "spark.png"}]})",
                 "\"spark.png\" is not a picture"}));
 
