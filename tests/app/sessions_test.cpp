@@ -624,5 +624,15 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
   const std::string trace((std::istreambuf_iterator<char>(t)), {});
   EXPECT_EQ(trace.find("\"kind\":\"store\""), std::string::npos) << trace.substr(0, 400);
   EXPECT_TRUE(fs::is_empty(tmp)) << "the sessions' data folders are gone";
+
+  // A folder of other files is never emptied to make room for a gallery.
+  std::ofstream(base / "scripts" / "keep.txt") << "mine";
+  const std::string into = "cd " + base.string() + " && " + PELLMORE_SOURCE_DIR +
+                           "/tools/make-gallery --bin " + PELLMORE_BIN +
+                           " --scripts scripts --out scripts >/dev/null 2>&1";
+  const int refused = std::system(into.c_str());
+  EXPECT_EQ(WIFEXITED(refused) ? WEXITSTATUS(refused) : -1, 2);
+  EXPECT_TRUE(fs::exists(base / "scripts" / "keep.txt"));
+  EXPECT_TRUE(fs::exists(base / "scripts" / "demo.txt"));
   fs::remove_all(base);
 }
