@@ -411,8 +411,14 @@ int describeSkeletonCommand(const std::string& jsonFile) {
   }
   const fs::path json(jsonFile);
   const fs::path atlasFile = fs::path(json).replace_extension(".atlas");
-  std::string atlasError;
-  const auto data = spine::loadSkeletonData(json.string(), atlasFile.string(), 1.f, &atlasError);
+  std::string atlasError, atlasProblem;
+  auto data = spine::loadSkeletonData(json.string(), atlasFile.string(), 1.f, &atlasError);
+  if (!data) {
+    // The JSON alone parsed above, so the atlas is what failed: describe the export without
+    // it, and say what is wrong with the atlas.
+    atlasProblem = withoutPath(atlasError, atlasFile.string());
+    data = spine::loadSkeletonData(json.string(), "", 1.f, &atlasError);
+  }
   if (!data) {
     std::fprintf(stderr, "pellmore: %s\n", atlasError.c_str());
     return 1;
@@ -438,6 +444,7 @@ int describeSkeletonCommand(const std::string& jsonFile) {
                           {"present", fs::is_regular_file(atlasFile, ec)},
                           {"pages", nlohmann::json::array()},
                           {"regions", nlohmann::json::array()}};
+  if (!atlasProblem.empty()) atlas["problem"] = atlasProblem;
   if (data->atlas)
     for (const auto& page : data->atlas->pages)
       atlas["pages"].push_back(

@@ -579,6 +579,18 @@ TEST(AssetChecks, DescribeSkeletonTellsWhatTheExportHoldsAndWhatTheGameMisses) {
   const auto& anims = j["game"]["missing_animations"];
   EXPECT_NE(std::find(anims.begin(), anims.end(), "Idle_eb_happy"), anims.end());
   EXPECT_EQ(std::find(anims.begin(), anims.end(), "Idle_eb_normal"), anims.end());
+
+  // An atlas that does not parse: the export is still described, the atlas says what is wrong.
+  std::ofstream(base / "QRVN_031020_boy_yoga.atlas", std::ios::trunc)
+      << "QRVN_031020_boy_yoga.png\nsize: abc\n";
+  const Session bad = runCommand(
+      "--describe-skeleton " + (base / "QRVN_031020_boy_yoga.json").string() + " 2>/dev/null",
+      base);
+  ASSERT_EQ(bad.code, 0) << bad.output;
+  const auto b = nlohmann::json::parse(bad.output);
+  EXPECT_EQ(b["slots"], (nlohmann::json{"body_torso"}));
+  EXPECT_NE(b["atlas"].value("problem", "").find("line 2"), std::string::npos) << b["atlas"];
+  EXPECT_EQ(b["atlas"]["regions"][0]["present"], false);
   fs::remove_all(base);
 }
 
