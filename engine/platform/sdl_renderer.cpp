@@ -43,11 +43,12 @@ void SdlRenderer::endFrame() { SDL_RenderPresent(r_); }
 void* SdlRenderer::textureFor(const Texture* tex) {
   if (!tex || tex->empty()) return nullptr;
   if (tex->gpuHandle) return tex->gpuHandle;
-  const Image& img = tex->image();
   SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     img.width, img.height);
+                                     tex->width(), tex->height());
   if (!t) return nullptr;
-  SDL_UpdateTexture(t, nullptr, img.pixels.data(), img.width * 4);
+  // Uploaded once from a copy dropped at once: the texture keeps only its premultiplied pixels.
+  const std::vector<std::uint8_t> pixels = tex->straightPixels();
+  SDL_UpdateTexture(t, nullptr, pixels.data(), tex->width() * 4);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   tex->gpuHandle = t;
   tex->gpuRelease = releaseTexture;

@@ -58,6 +58,8 @@ std::string usage() {
          "  --data-dir DIR          where the saved game lives\n"
          "                          (default $XDG_DATA_HOME/pellmore or ~/.local/share/pellmore)\n"
          "  --assets DIR            the asset folder (default: the generated pack)\n"
+         "  --texture-budget MIB    pictures nothing shows are released past this much memory\n"
+         "                          (default 48; 0 keeps every picture)\n"
          "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
          "                          768x1024 in scripted sessions and their screenshots)\n"
          "  --java                  call the Java side through an embedded JVM\n"
@@ -123,6 +125,14 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
       if (!value(o.dataDir)) return fail("--data-dir needs a folder");
     } else if (a == "--assets") {
       if (!value(o.assets)) return fail("--assets needs a folder");
+    } else if (a == "--texture-budget") {
+      std::string v;
+      if (!value(v)) return fail("--texture-budget needs a number of MiB");
+      const bool digits =
+          !v.empty() && v.size() <= 6 &&
+          std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
+      if (!digits) return fail("bad texture budget '" + v + "' (want a whole number of MiB)");
+      o.textureBudgetMiB = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
     } else if (a == "--check-assets") {
       if (!value(o.checkAssets)) return fail("--check-assets needs a folder");
     } else if (a == "--describe-skeleton") {
@@ -800,6 +810,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     }
   const std::string assets = o.assets.empty() ? defaultAssetRoot("pack") : o.assets;
   textureCache().setAssetRoot(assets);
+  textureCache().setBudget(static_cast<std::size_t>(o.textureBudgetMiB) << 20);
 
   Session session(o, hooks);
   bool headless = o.headless;

@@ -7,6 +7,8 @@
 
 namespace eng::platform {
 
+inline constexpr unsigned kDefaultTextureBudgetMiB = 48;
+
 struct ShellOptions {
   bool help = false;
   bool version = false;
@@ -17,6 +19,8 @@ struct ShellOptions {
   std::string shots;
   std::string dataDir;
   std::string assets;
+  // Pictures nothing shows are released past this many MiB (0: never).
+  unsigned textureBudgetMiB = kDefaultTextureBudgetMiB;
   std::optional<unsigned> seed;
   int frameWidth = 768, frameHeight = 1024;
   bool frameSizeGiven = false;

@@ -10,17 +10,20 @@
 namespace eng {
 namespace fs = std::filesystem;
 
-Texture::Texture(std::string name, Image image) : name_(std::move(name)), image_(std::move(image)) {
-  const std::size_t n = static_cast<std::size_t>(image_.width) * image_.height;
+Texture::Texture(std::string name, const Image& image)
+    : name_(std::move(name)), width_(image.width), height_(image.height) {
+  const std::size_t n = image.empty() ? 0 : static_cast<std::size_t>(width_) * height_;
   auto premul = std::make_shared<std::vector<std::uint32_t>>(n);
-  const std::uint8_t* p = image_.pixels.data();
+  const std::uint8_t* p = image.pixels.data();
+  std::uint32_t* out = premul->data();
   for (std::size_t i = 0; i < n; ++i, p += 4) {
     const unsigned a = p[3];
     auto mul = [a](unsigned c) {  // rounded c * a / 255, as the renderer rounds
       const unsigned t = c * a + 128;
       return (t + (t >> 8)) >> 8;
     };
-    (*premul)[i] = mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24;
+    out[i] = a == 255 ? (p[0] | p[1] << 8 | p[2] << 16 | 255u << 24)
+                      : (mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24);
   }
   premul_ = std::move(premul);
 }
@@ -29,45 +32,145 @@ Texture::~Texture() {
   if (gpuRelease && gpuHandle) gpuRelease(gpuHandle);
 }
 
+std::vector<std::uint8_t> Texture::straightPixels() const {
+  std::vector<std::uint8_t> out(premul_->size() * 4);
+  std::uint8_t* o = out.data();
+  for (const std::uint32_t p : *premul_) {
+    const std::uint32_t a = p >> 24;
+    for (int c = 0; c < 3; ++c) {
+      const std::uint32_t v = (p >> (8 * c)) & 0xFF;
+      o[c] = static_cast<std::uint8_t>(a == 255 ? v
+                                       : a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a)
+                                           : 0);
+    }
+    o[3] = static_cast<std::uint8_t>(a);
+    o += 4;
+  }
+  return out;
+}
+
+const Image& Texture::image() const {
+  std::call_once(straightOnce_, [this] {
+    auto img = std::make_unique<Image>();
+    img->width = empty() ? 0 : width_;
+    img->height = empty() ? 0 : height_;
+    img->pixels = straightPixels();
+    straight_ = std::move(img);
+  });
+  return *straight_;
+}
+
+TextureCache::TextureCache() = default;
+
+TextureCache::~TextureCache() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  queued_.notify_all();
+  for (auto& t : workers_) t.join();
+}
+
+std::string TextureCache::pathOf(const std::string& name) const {
+  const fs::path p =
+      fs::path(name).is_absolute() || root_.empty() ? fs::path(name) : fs::path(root_) / name;
+  return p.string();
+}
+
+TextureCache::Decoded TextureCache::decode(const std::string& name, const std::string& path) {
+  PictureResult picture = decodePictureFile(path);
+  Decoded d;
+  if (picture)
+    d.tex = std::make_shared<Texture>(name, *picture.image);
+  else
+    // A file that is there says why it is not shown: not a picture the game reads, too large.
+    d.problem = picture.missing ? "missing" : picture.error;
+  return d;
+}
+
+void TextureCache::finish(const std::string& name, Decoded d) {
+  auto it = entries_.find(name);
+  if (it == entries_.end()) return;
+  Entry& e = it->second;
+  e.state = State::Done;
+  e.tex = std::move(d.tex);
+  e.problem = std::move(d.problem);
+  if (e.tex) bytes_ += e.tex->bytes();
+}
+
 void TextureCache::setAssetRoot(const std::string& dir) {
   std::lock_guard lock(mutex_);
   if (dir == root_) return;
   root_ = dir;
+  ++generation_;
+  queue_.clear();
   for (auto it = entries_.begin(); it != entries_.end();) {
-    if (it->second.fromFile || !it->second.tex)
+    if (it->second.fromFile || !it->second.tex) {
+      if (it->second.tex) bytes_ -= it->second.tex->bytes();
       it = entries_.erase(it);
-    else
+    } else {
       ++it;
+    }
   }
 }
 
 TexturePtr TextureCache::get(const std::string& name) {
   if (name.empty()) return nullptr;  // no picture asked for: nothing to read or report
-  std::lock_guard lock(mutex_);
-  if (auto it = entries_.find(name); it != entries_.end()) return it->second.tex;
-  const fs::path p =
-      fs::path(name).is_absolute() || root_.empty() ? fs::path(name) : fs::path(root_) / name;
-  ++loads_;
-  PictureResult picture = decodePictureFile(p.string());
-  Entry e;
-  e.fromFile = true;
-  if (picture) {
-    e.tex = std::make_shared<Texture>(name, std::move(*picture.image));
-  } else {
+  std::unique_lock lock(mutex_);
+  auto it = entries_.find(name);
+  if (it == entries_.end()) {
+    Entry e;
+    e.fromFile = true;
+    it = entries_.emplace(name, std::move(e)).first;
+    it->second.state = State::Queued;
+  }
+  if (it->second.state == State::Queued) {
+    // Not started by the threads: decoding here is quicker than waiting for them.
+    it->second.state = State::Decoding;
+    ++loads_;
+    const std::string path = pathOf(name);
+    const std::uint64_t gen = generation_;
+    lock.unlock();
+    Decoded d = decode(name, path);
+    lock.lock();
+    if (gen == generation_) finish(name, std::move(d));
+    done_.notify_all();
+    it = entries_.find(name);
+    if (it == entries_.end()) return d.tex;  // forgotten meanwhile
+  }
+  done_.wait(lock, [&] {
+    it = entries_.find(name);
+    return it == entries_.end() || it->second.state == State::Done;
+  });
+  if (it == entries_.end()) {  // forgotten while it was decoded: ask again
+    lock.unlock();
+    return get(name);
+  }
+  Entry& e = it->second;
+  e.used = ++clock_;
+  e.pinned = false;
+  if (!e.tex && !e.reported) {
+    e.reported = true;
     if (std::find(missing_.begin(), missing_.end(), name) == missing_.end()) {
       missing_.push_back(name);
-      // A file that is there says why it is not shown: not a picture the game reads, too large.
-      reportAssetProblem(name, picture.missing ? "missing" : picture.error);
+      reportAssetProblem(name, e.problem);
     }
   }
-  entries_.emplace(name, e);
-  return e.tex;
+  TexturePtr tex = e.tex;
+  if (tex && e.fromFile) trimToBudget();
+  return tex;
 }
 
-TexturePtr TextureCache::addImage(const std::string& name, Image image) {
-  auto tex = std::make_shared<Texture>(name, std::move(image));
+TexturePtr TextureCache::addImage(const std::string& name, const Image& image) {
+  auto tex = std::make_shared<Texture>(name, image);
   std::lock_guard lock(mutex_);
-  entries_[name] = Entry{tex, false};
+  Entry& e = entries_[name];
+  if (e.tex) bytes_ -= e.tex->bytes();
+  e = Entry{};
+  e.tex = tex;
+  e.used = ++clock_;
+  bytes_ += tex->bytes();
   return tex;
 }
 
@@ -75,6 +178,94 @@ bool TextureCache::contains(const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(name);
   return it != entries_.end() && it->second.tex;
+}
+
+void TextureCache::preload(const std::vector<std::string>& names) {
+  {
+    std::lock_guard lock(mutex_);
+    for (auto& [n, e] : entries_) e.pinned = false;
+    for (const std::string& name : names) {
+      if (name.empty()) continue;
+      auto [it, added] = entries_.try_emplace(name);
+      Entry& e = it->second;
+      if (added) {
+        e.fromFile = true;
+        e.state = State::Queued;
+        queue_.push_back(name);
+      }
+      if (e.fromFile && (e.state != State::Done || e.tex)) e.pinned = true;
+    }
+    // Two threads: the main thread keeps its own core, and a screen's pictures are ready in
+    // a fraction of the loading screen's seconds.
+    while (!queue_.empty() && workers_.size() < 2) workers_.emplace_back([this] { work(); });
+  }
+  queued_.notify_all();
+}
+
+void TextureCache::work() {
+  std::unique_lock lock(mutex_);
+  for (;;) {
+    queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    if (stopping_) return;
+    const std::string name = std::move(queue_.front());
+    queue_.pop_front();
+    auto it = entries_.find(name);
+    if (it == entries_.end() || it->second.state != State::Queued) continue;
+    it->second.state = State::Decoding;
+    ++loads_;
+    ++decoding_;
+    const std::string path = pathOf(name);
+    const std::uint64_t gen = generation_;
+    lock.unlock();
+    Decoded d = decode(name, path);
+    lock.lock();
+    --decoding_;
+    if (gen == generation_) finish(name, std::move(d));
+    done_.notify_all();
+  }
+}
+
+void TextureCache::waitForPreloads() {
+  std::unique_lock lock(mutex_);
+  done_.wait(lock, [&] {
+    if (decoding_ > 0) return false;
+    for (const std::string& n : queue_)
+      if (auto it = entries_.find(n); it != entries_.end() && it->second.state == State::Queued)
+        return false;
+    return true;
+  });
+}
+
+void TextureCache::setBudget(std::size_t bytes) {
+  std::lock_guard lock(mutex_);
+  budget_ = bytes;
+  trimToBudget();
+}
+
+std::size_t TextureCache::budget() const {
+  std::lock_guard lock(mutex_);
+  return budget_;
+}
+
+std::size_t TextureCache::bytes() const {
+  std::lock_guard lock(mutex_);
+  return bytes_;
+}
+
+void TextureCache::trimToBudget() {
+  if (budget_ == 0 || bytes_ <= budget_) return;
+  // Only what nothing draws or is about to draw: a sprite holding its picture keeps it.
+  std::vector<std::pair<std::uint64_t, std::string>> idle;
+  for (const auto& [name, e] : entries_)
+    if (e.fromFile && e.tex && e.state == State::Done && !e.pinned && e.tex.use_count() == 1)
+      idle.emplace_back(e.used, name);
+  std::sort(idle.begin(), idle.end());
+  for (const auto& [used, name] : idle) {
+    if (bytes_ <= budget_) break;
+    auto it = entries_.find(name);
+    bytes_ -= it->second.tex->bytes();
+    entries_.erase(it);
+  }
 }
 
 int TextureCache::loadCount() const {
@@ -89,8 +280,11 @@ std::vector<std::string> TextureCache::missingNames() const {
 
 void TextureCache::clear() {
   std::lock_guard lock(mutex_);
+  ++generation_;
+  queue_.clear();
   entries_.clear();
   missing_.clear();
+  bytes_ = 0;
 }
 
 TextureCache& textureCache() {

@@ -1,10 +1,14 @@
 #pragma once
 // Named pictures and the process-wide cache that loads each file once.
+#include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/image.h"
@@ -13,23 +17,29 @@ namespace eng {
 
 class Texture {
  public:
-  Texture(std::string name, Image image);
+  // Keeps the picture premultiplied only; the straight copy is not kept.
+  Texture(std::string name, const Image& image);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   const std::string& name() const { return name_; }
-  int width() const { return image_.width; }
-  int height() const { return image_.height; }
-  bool empty() const { return image_.empty(); }
-  // Straight-alpha RGBA8, as loaded.
-  const Image& image() const { return image_; }
-  // Premultiplied copy packed as R | G<<8 | B<<16 | A<<24, what the software rasterizer samples.
+  int width() const { return width_; }
+  int height() const { return height_; }
+  bool empty() const { return width_ <= 0 || height_ <= 0; }
+  // Straight-alpha RGBA8, made from the premultiplied pixels on first use and then kept (for
+  // tools and tests; drawing never needs it).
+  const Image& image() const;
+  // The straight-alpha pixels made afresh, for a window to upload and drop.
+  std::vector<std::uint8_t> straightPixels() const;
+  // Premultiplied pixels packed as R | G<<8 | B<<16 | A<<24, what the software rasterizer samples.
   const std::vector<std::uint32_t>& premultiplied() const { return *premul_; }
   // The same pixels, shared: a renderer that draws later keeps them alive.
   const std::shared_ptr<const std::vector<std::uint32_t>>& premultipliedShared() const {
     return premul_;
   }
+  // Memory the pixels take.
+  std::size_t bytes() const { return premul_->size() * sizeof(std::uint32_t); }
 
   // Slot for a window backend's own texture; it sets the release hook with it.
   mutable void* gpuHandle = nullptr;
@@ -37,43 +47,90 @@ class Texture {
 
  private:
   std::string name_;
-  Image image_;
+  int width_ = 0, height_ = 0;
   std::shared_ptr<const std::vector<std::uint32_t>> premul_;
+  mutable std::once_flag straightOnce_;
+  mutable std::unique_ptr<Image> straight_;
 };
 using TexturePtr = std::shared_ptr<Texture>;
 
 class TextureCache {
  public:
+  TextureCache();
+  ~TextureCache();
+  TextureCache(const TextureCache&) = delete;
+  TextureCache& operator=(const TextureCache&) = delete;
+
   // Names are looked up relative to this folder (absolute names are taken as they are).
   // Changing it forgets what was read from the old folder, not the added images.
   void setAssetRoot(const std::string& dir);
   const std::string& assetRoot() const { return root_; }
 
   // Loads on the first call; nullptr for a missing or unreadable picture, which is
-  // recorded once (missingNames() and one asset-missing trace line) and never read again.
-  // An empty name is no picture: nullptr, nothing read or recorded.
+  // recorded once (missingNames() and one asset-missing trace line, at the first get) and
+  // never read again. An empty name is no picture: nullptr, nothing read or recorded.
+  // A picture being decoded ahead is waited for; one still queued is decoded right here.
   TexturePtr get(const std::string& name);
   // Generated or embedded pictures, served by get() under this name.
-  TexturePtr addImage(const std::string& name, Image image);
+  TexturePtr addImage(const std::string& name, const Image& image);
   bool contains(const std::string& name) const;
+
+  // Decodes these pictures on background threads, so that a later get() finds them ready;
+  // they stay until that get(), whatever the budget. Pictures preloaded before and never
+  // asked for are let go to the budget.
+  void preload(const std::vector<std::string>& names);
+  // Waits until nothing preloaded is still queued or decoding.
+  void waitForPreloads();
+
+  // Pictures read from files that nothing but the cache holds are released, least recently
+  // asked for first, while the cache's pictures take more than this (0: no limit). A picture
+  // released is decoded again when asked for.
+  void setBudget(std::size_t bytes);
+  std::size_t budget() const;
+  // Memory the cached pictures take.
+  std::size_t bytes() const;
 
   // File reads attempted so far (a warm cache reads nothing).
   int loadCount() const;
   // Missing names in the order they were first asked for.
   std::vector<std::string> missingNames() const;
-  // Forgets every texture and missing name; the counter and the root stay.
+  // Forgets every texture and missing name; the counter, the root and the budget stay.
   void clear();
 
  private:
+  enum class State { Queued, Decoding, Done };
   struct Entry {
-    TexturePtr tex;  // null: missing
+    TexturePtr tex;  // null when done: missing or not a picture
     bool fromFile = false;
+    State state = State::Done;
+    bool pinned = false;     // preloaded and not yet asked for
+    bool reported = false;   // its problem was reported
+    std::string problem;     // why it is null
+    std::uint64_t used = 0;  // when it was last asked for
   };
+  struct Decoded {
+    TexturePtr tex;
+    std::string problem;
+  };
+  std::string pathOf(const std::string& name) const;
+  Decoded decode(const std::string& name, const std::string& path);
+  // With the lock held: `name`'s decode is done.
+  void finish(const std::string& name, Decoded d);
+  void trimToBudget();
+  void work();
+
   mutable std::mutex mutex_;
+  std::condition_variable done_;    // a decode finished
+  std::condition_variable queued_;  // work for the threads
   std::string root_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::deque<std::string> queue_;
   std::vector<std::string> missing_;
-  int loads_ = 0;
+  std::vector<std::thread> workers_;
+  std::uint64_t generation_ = 0, clock_ = 0;
+  std::size_t budget_ = 0, bytes_ = 0;
+  int loads_ = 0, decoding_ = 0;
+  bool stopping_ = false;
 };
 
 TextureCache& textureCache();

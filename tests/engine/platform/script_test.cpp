@@ -151,6 +151,11 @@ TEST(Options, EveryMistakeSaysWhatIsWrong) {
       {{"--script", "--trace", "t.jsonl"}, "--script needs a file"},
       {{"--headless", "--window"}, "--headless and --window"},
       {{"--version"}, ""},
+      {{"--texture-budget", "0"}, ""},
+      {{"--texture-budget", "96"}, ""},
+      {{"--texture-budget", "-5"}, "bad texture budget '-5'"},
+      {{"--texture-budget", "lots"}, "bad texture budget"},
+      {{"--texture-budget"}, "--texture-budget needs a number of MiB"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"pellmore"};
@@ -170,6 +175,10 @@ TEST(Options, EveryMistakeSaysWhatIsWrong) {
   ASSERT_TRUE(parseOptions(4, zero, o, nullptr));
   EXPECT_EQ(o.seed, 0u);
   EXPECT_TRUE(o.version);
+  EXPECT_EQ(o.textureBudgetMiB, kDefaultTextureBudgetMiB);
+  const char* budget[] = {"pellmore", "--texture-budget", "96"};
+  ASSERT_TRUE(parseOptions(3, budget, o, nullptr));
+  EXPECT_EQ(o.textureBudgetMiB, 96u);
 }
 
 TEST(Options, TheHelpListsEveryOptionAndScriptCommand) {

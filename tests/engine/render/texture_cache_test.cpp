@@ -102,6 +102,67 @@ TEST_F(TextureCacheTest, AddedImagesAreServedWithoutFilesAndSurviveARootChange) 
   EXPECT_EQ(cache.loadCount(), 2);
 }
 
+TEST_F(TextureCacheTest, PreloadedPicturesAreReadyAndTheirProblemsWaitForTheFirstAsk) {
+  TraceLog log;
+  cache.preload({"pets/cat.png", "bowl.png", "missing.png", "broken.png", ""});
+  cache.waitForPreloads();
+  EXPECT_EQ(cache.loadCount(), 4);
+  EXPECT_TRUE(cache.contains("pets/cat.png"));
+  EXPECT_TRUE(cache.missingNames().empty()) << "nothing is reported before the game asks";
+  EXPECT_EQ(log.count("asset-missing", "missing.png"), 0);
+
+  auto cat = cache.get("pets/cat.png");
+  ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(cat->image().at(0, 0), (Rgba{0, 255, 0, 255}));
+  EXPECT_EQ(cache.get("missing.png"), nullptr);
+  EXPECT_EQ(cache.get("broken.png"), nullptr);
+  EXPECT_EQ(cache.loadCount(), 4) << "the game's asks read nothing again";
+  EXPECT_EQ(cache.missingNames(), (std::vector<std::string>{"missing.png", "broken.png"}));
+  EXPECT_EQ(log.count("asset-missing", "missing.png"), 1);
+  EXPECT_EQ(log.count("asset-missing", "broken.png"), 1);
+}
+
+TEST_F(TextureCacheTest, AskingWhilePreloadsRunGivesTheSamePictureOnce) {
+  for (int i = 0; i < 20; ++i) {
+    cache.clear();
+    cache.preload({"pets/cat.png", "bowl.png"});
+    auto bowl = cache.get("bowl.png");
+    ASSERT_NE(bowl, nullptr);
+    EXPECT_EQ(cache.get("bowl.png"), bowl);
+    EXPECT_EQ(bowl->width(), 3);
+  }
+  cache.waitForPreloads();
+}
+
+TEST_F(TextureCacheTest, OverTheBudgetOnlyPicturesNothingHoldsAreReleasedOldestFirst) {
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(savePng(Image(16, 16, {9, 9, 9, 255}), dir.file("p" + std::to_string(i) + ".png")));
+  const std::size_t one = 16 * 16 * 4;
+  cache.setBudget(2 * one);
+  auto held = cache.get("p0.png");  // a sprite shows it
+  cache.get("p1.png");
+  cache.get("p2.png");
+  EXPECT_LE(cache.bytes(), 2 * one);
+  EXPECT_TRUE(cache.contains("p0.png")) << "never released while something draws it";
+  EXPECT_FALSE(cache.contains("p1.png")) << "the least recently asked for goes first";
+  EXPECT_TRUE(cache.contains("p2.png"));
+
+  // Preloaded pictures stay until asked for, whatever the budget.
+  cache.preload({"p3.png", "p1.png"});
+  cache.waitForPreloads();
+  EXPECT_TRUE(cache.contains("p3.png"));
+  EXPECT_TRUE(cache.contains("p1.png"));
+  // A released picture asked for again is read again, never a blank.
+  const int before = cache.loadCount();
+  cache.setBudget(one);
+  cache.get("p3.png");
+  auto again = cache.get("p2.png");
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->image().at(5, 5), (Rgba{9, 9, 9, 255}));
+  EXPECT_EQ(cache.loadCount(), before + 1);
+  EXPECT_TRUE(cache.contains("p0.png"));
+}
+
 TEST(TextureTest, PremultipliedCopyScalesColourByAlpha) {
   Image img(2, 1, {200, 100, 50, 128});
   img.set(1, 0, {255, 255, 255, 0});
