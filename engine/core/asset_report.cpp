@@ -20,6 +20,12 @@ void reportAssetProblem(const std::string& file, const std::string& problem) {
   trace::emit("asset-missing", {{"file", file}, {"problem", problem}});
 }
 
+bool stripPathPrefix(std::string& error, const std::string& path) {
+  if (path.empty() || error.rfind(path + ": ", 0) != 0) return false;
+  error.erase(0, path.size() + 2);
+  return true;
+}
+
 void reportAssetProblemOnce(const std::string& file, const std::string& problem) {
   {
     std::lock_guard lock(g_mutex);

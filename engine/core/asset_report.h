@@ -10,5 +10,8 @@ namespace eng {
 void reportAssetProblem(const std::string& file, const std::string& problem);
 // The same, the first time a file is reported only (for the whole process).
 void reportAssetProblemOnce(const std::string& file, const std::string& problem);
+// Loaders start their messages with "PATH: "; the reports name each file once. True when
+// `error` began with `path` and has lost it.
+bool stripPathPrefix(std::string& error, const std::string& path);
 
 }  // namespace eng

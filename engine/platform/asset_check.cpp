@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "audio/sdl_mixer_audio.h"
+#include "core/asset_report.h"
 #include "core/input_limits.h"
 #include "jni/jni_helper.h"
 #include "particles/config.h"
@@ -135,9 +136,8 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
   }
   return row[b.size()];
 }
-// Loaders start their messages with the path; the report names each file once.
 std::string withoutPath(std::string error, const std::string& path) {
-  if (error.rfind(path + ": ", 0) == 0) error.erase(0, path.size() + 2);
+  stripPathPrefix(error, path);
   return error;
 }
 bool fileHasBytes(const fs::path& p) {
@@ -236,7 +236,12 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
     auto data = spine::loadSkeletonData((root / (name + ".json")).string(),
                                         (root / (name + ".atlas")).string(), 1.f, &error);
     if (!data) {
-      problems.push_back({name + ".json", withoutPath(error, (root / (name + ".json")).string())});
+      // A malformed atlas is the atlas's problem, not the JSON's.
+      if (stripPathPrefix(error, (root / (name + ".atlas")).string()))
+        problems.push_back({name + ".atlas", error});
+      else
+        problems.push_back(
+            {name + ".json", withoutPath(error, (root / (name + ".json")).string())});
       continue;
     }
     if (!pathExists(root / (name + ".atlas"))) problems.push_back({name + ".atlas", "missing"});

@@ -29,8 +29,8 @@ std::shared_ptr<ParticleNode> ParticleNode::create(const std::string& plistFile)
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
       error = "missing";
-    else if (error.rfind(path + ": ", 0) == 0)
-      error.erase(0, path.size() + 2);
+    else
+      stripPathPrefix(error, path);
     reportAssetProblemOnce(plistFile, error.empty() ? "does not load" : error);
   }
   if (!n->emitter_->empty()) {

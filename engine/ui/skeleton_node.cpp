@@ -82,9 +82,14 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name,
   std::string error;
   entry = CachedData{js, as, spine::loadSkeletonData(json, atlas, scale, &error)};
   if (!entry.data) {
-    // The loader names the path itself; the warning names the file once.
-    if (error.rfind(json + ": ", 0) == 0) error.erase(0, json.size() + 2);
-    reportAssetProblemOnce(name, error.empty() ? "does not load" : error);
+    // The loader names the path itself; the warning names the file once, the atlas when it
+    // is the atlas that does not parse.
+    if (stripPathPrefix(error, atlas)) {
+      reportAssetProblemOnce(atlasName, error);
+    } else {
+      stripPathPrefix(error, json);
+      reportAssetProblemOnce(name, error.empty() ? "does not load" : error);
+    }
   } else {
     reportAtlasGaps(atlasName, atlas, *entry.data);
   }

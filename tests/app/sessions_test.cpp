@@ -475,6 +475,15 @@ TEST(Sessions, ABrokenOrMissingFileIsWarnedAboutOnceAndTracedAndTheGameGoesOn) {
     EXPECT_NE(first, std::string::npos) << line << "\n" << r.output;
     EXPECT_EQ(r.output.find(line, first + 1), std::string::npos) << "warned twice: " << line;
   }
+
+  // An atlas that does not parse is the atlas's problem, named once.
+  std::ofstream(delivery / "QRVN_031020_boy_d.atlas") << "QRVN_031020_boy_d.png\nsize: abc\n";
+  const Session atlas =
+      runPellmore("wait 7\nquit\n", base / "data2", "--assets " + delivery.string());
+  ASSERT_EQ(atlas.code, 0) << atlas.output;
+  EXPECT_NE(atlas.output.find("warning: QRVN_031020_boy_d.atlas: line 2: "), std::string::npos)
+      << atlas.output;
+  EXPECT_EQ(atlas.output.find("boy_d.json"), std::string::npos) << atlas.output;
   fs::remove_all(base);
 }
 
@@ -506,6 +515,7 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   std::ofstream(d / "Sketch of the cat.png") << "x";
   writeSmallSkeleton(d, "QRVN_031020_boy_yoga");
   fs::remove(d / "PC_Particle1.plist");
+  std::ofstream(d / "QRVN_031020_boy_d.atlas", std::ios::trunc) << "x.png\nsize: abc\n";
   const Session r = runCommand("--check-assets " + d.string(), base);
   EXPECT_EQ(r.code, 1);
   EXPECT_NE(r.output.find("UI_Home.png: missing\n"), std::string::npos) << r.output;
@@ -528,7 +538,10 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
             std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("PC_Particle1.plist: missing\n"), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("assets checked, 4 problems, 2 files not used\n"), std::string::npos)
+  // A malformed atlas is named as itself, its path not repeated.
+  EXPECT_NE(r.output.find("QRVN_031020_boy_d.atlas: line 2: "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("QRVN_031020_boy_d.json"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("assets checked, 5 problems, 3 files not used\n"), std::string::npos)
       << r.output;
 
   // One problem is singular.
@@ -537,6 +550,8 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   fs::copy_file(kPack / "QRVN_031020_boy_yoga.atlas", d / "QRVN_031020_boy_yoga.atlas",
                 fs::copy_options::overwrite_existing);
   fs::copy_file(kPack / "PC_Particle1.plist", d / "PC_Particle1.plist");
+  fs::copy_file(kPack / "QRVN_031020_boy_d.atlas", d / "QRVN_031020_boy_d.atlas",
+                fs::copy_options::overwrite_existing);
   const Session one = runCommand("--check-assets " + d.string(), base);
   EXPECT_NE(one.output.find("assets checked, 1 problem, 2 files not used\n"), std::string::npos)
       << one.output;
