@@ -11,6 +11,7 @@
 #include "screens/LoadingScreen.h"
 #include "store/key_value_store.h"
 #include "toolkit/Names.h"
+#include "toolkit/Preload.h"
 
 std::unique_ptr<GameApplication> g_gameApplication;
 
@@ -65,6 +66,8 @@ bool GameApplication::applicationDidFinishLaunching() {
   eng::audio().setMusicVolume(0.7f);
   iPhone5 = true;
   Vellora::showBannerAdsTop();
+  Preload::install();
+  Preload::screens({"LoadingScreen"});  // the threads help the first build
   director.runWithScene(LoadingScreen::createScene());
   return true;
 }

@@ -187,6 +187,7 @@ void Director::emitScene(const std::string& op, Scene* s, float fade) {
     trace::emit("scene", {{"op", op}, {"scene", s ? s->screenName() : ""}, {"fade", fade}});
   }
   if (onSceneChange) onSceneChange(op, s, fade);
+  if (onSceneEntered && s && op != "pop" && op != "end") onSceneEntered(s);
 }
 
 void Director::runWithScene(ScenePtr scene) {
@@ -400,6 +401,7 @@ void Director::reset() {
   hasDesign_ = false;
   setSimTime(0);
   onSceneChange = nullptr;
+  onSceneEntered = nullptr;
 }
 
 }  // namespace eng

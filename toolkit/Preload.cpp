@@ -1,0 +1,88 @@
+#include "toolkit/Preload.h"
+
+#include <map>
+
+#include "app/Globals.h"
+#include "core/director.h"
+#include "core/scene.h"
+#include "render/picture_groups.h"
+#include "render/texture.h"
+
+namespace Preload {
+namespace {
+
+eng::PictureGroups& groups() {
+  static eng::PictureGroups g;
+  return g;
+}
+
+const std::map<std::string, std::vector<std::string>>& kGroups() {
+  static const std::map<std::string, std::vector<std::string>> table = {
+      {"LoadingScreen", {"loading"}},
+      {"MainScreen", {"title"}},
+      {"CharSelection", {"character selection"}},
+      {"LevelScreen", {"hub"}},
+      {"MiniLvlScreen", {"mini-game chooser"}},
+      {"AllPopup", {"settings popup"}},
+      {"Ad_Popup", {"exit popup"}},
+      {"MiniGame1", {"tap-the-turtles"}},
+      {"MiniGame2", {"river-jump"}},
+      {"MiniGame3", {"flying game"}},
+      {"MiniGame4", {"colour-fill game"}},
+      {"PlayArea", {"room bar and placement popups", "living room"}},
+      {"SleepingView", {"room bar and placement popups", "bedroom"}},
+      {"ShopingView", {"shop"}},
+      {"BathRoomView", {"room bar and placement popups", "bathroom"}},
+      {"FoodView", {"room bar and placement popups", "kitchen"}},
+      {"FoodShop", {"food shop"}},
+      {"MedicalView", {"doctor"}},
+      {"SalonView", {"salon"}},
+      {"View5", {"wardrobe"}},
+      {"View9", {"yoga"}},
+  };
+  return table;
+}
+
+}  // namespace
+
+std::vector<std::string> groupsOf(const std::string& screenClass) {
+  const auto it = kGroups().find(screenClass);
+  if (it == kGroups().end()) return {};
+  // Every screen draws the shared buttons and the frame's pictures.
+  std::vector<std::string> out = {"shared", "toolkit"};
+  out.insert(out.end(), it->second.begin(), it->second.end());
+  return out;
+}
+
+std::vector<std::string> nextAfter(const std::string& screenClass) {
+  if (screenClass == "LoadingScreen") {
+    if (LEVELNO == 1) return {"LevelScreen"};
+    if (LEVELNO == 2) return {"MiniLvlScreen"};
+    return {"MainScreen"};
+  }
+  if (screenClass == "MainScreen") return {"CharSelection", "AllPopup"};
+  if (screenClass == "CharSelection") return {"LevelScreen"};
+  // The rooms themselves are too large to decode on speculation; their bar and popups are not.
+  if (screenClass == "LevelScreen") return {"Ad_Popup", "MiniLvlScreen"};
+  if (screenClass == "MiniLvlScreen")
+    return {"Ad_Popup", "MiniGame1", "MiniGame4", "MiniGame3", "MiniGame2"};
+  if (kGroups().count(screenClass)) return {"Ad_Popup", "LoadingScreen"};
+  return {};
+}
+
+void screens(const std::vector<std::string>& screenClasses) {
+  if (groups().empty()) return;
+  std::vector<std::string> wanted;
+  for (const std::string& c : screenClasses)
+    for (std::string& g : groupsOf(c)) wanted.push_back(std::move(g));
+  eng::TextureCache& cache = eng::textureCache();
+  const std::size_t budget = cache.budget();
+  cache.preload(groups().pictures(wanted, budget ? budget / 2 : SIZE_MAX));
+}
+
+void install() {
+  groups().load(eng::textureCache().assetRoot() + "/manifest.json");
+  eng::Director::get().onSceneEntered = [](eng::Scene* s) { screens(nextAfter(s->screenName())); };
+}
+
+}  // namespace Preload

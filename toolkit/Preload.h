@@ -1,0 +1,20 @@
+#pragma once
+// Decoding ahead: each screen that comes in has the pictures of the screens that may follow
+// it decoded on background threads, from what the manifest lists for them, so that building
+// them waits for nothing. Scene changes and their timing stay exactly as they are.
+#include <string>
+#include <vector>
+
+namespace Preload {
+
+// The manifest groups a screen class draws from; empty for a class it does not know.
+std::vector<std::string> groupsOf(const std::string& screenClass);
+// The screen classes that may come right after `screenClass` (the loading screen's next one
+// follows LEVELNO).
+std::vector<std::string> nextAfter(const std::string& screenClass);
+// Decodes ahead the pictures of these screens, within half the cache's budget.
+void screens(const std::vector<std::string>& screenClasses);
+// Reads the manifest from the asset folder and preloads after every scene that comes in.
+void install();
+
+}  // namespace Preload
