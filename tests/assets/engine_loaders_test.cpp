@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 #include "full_pack.h"
 #include "particles/config.h"
@@ -52,13 +53,17 @@ TEST_F(EngineLoadersTest, EveryAnimationMovesTheCharacter) {
         eng::spine::Skeleton posed(data);
         anim->apply(posed, anim->duration * part);
         posed.updateWorldTransform();
-        const auto moved = posed.regions();
-        ASSERT_EQ(moved.size(), still.size());
-        for (size_t i = 0; i < moved.size(); ++i)
+        // An animation may show slots the set-up pose keeps see-through (the bath's foam):
+        // the slots drawn at rest are compared.
+        std::map<int, eng::spine::DrawRegion> moved;
+        for (const auto& r : posed.regions()) moved[r.slot] = r;
+        for (const auto& r : still) {
+          ASSERT_TRUE(moved.count(r.slot)) << s["name"] << " " << name << " hides a slot";
           for (int c = 0; c < 4; ++c)
             furthest =
-                std::max(furthest, std::abs(moved[i].corners[c].x - still[i].corners[c].x) +
-                                       std::abs(moved[i].corners[c].y - still[i].corners[c].y));
+                std::max(furthest, std::abs(moved[r.slot].corners[c].x - r.corners[c].x) +
+                                       std::abs(moved[r.slot].corners[c].y - r.corners[c].y));
+        }
       }
       EXPECT_GT(furthest, 3.f) << s["name"] << " " << name << " barely moves";
     }
