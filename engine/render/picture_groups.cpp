@@ -1,10 +1,34 @@
 #include "render/picture_groups.h"
 
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 
 namespace eng {
+
+namespace {
+// Page names of an atlas (a line naming a picture, its "size: W,H" line after it).
+std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlas) {
+  std::vector<PictureGroups::Page> pages;
+  std::ifstream in(atlas);
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto dot = line.rfind('.');
+    if (line.find(':') == std::string::npos && dot != std::string::npos &&
+        line.substr(dot) == ".png") {
+      pages.push_back({line, 0});
+    } else if (!pages.empty() && line.rfind("size:", 0) == 0) {
+      unsigned w = 0, h = 0;
+      if (std::sscanf(line.c_str() + 5, "%u,%u", &w, &h) == 2 && w <= 16384 && h <= 16384)
+        pages.back().bytes = std::size_t{w} * h * 4;
+    }
+  }
+  return pages;
+}
+}  // namespace
 
 bool PictureGroups::load(const std::string& manifestFile) {
   groups_.clear();
@@ -23,6 +47,22 @@ bool PictureGroups::load(const std::string& manifestFile) {
         return it != p.end() && it->is_number_unsigned() ? it->get<std::size_t>() : 0;
       };
       list.push_back({p["name"].get<std::string>(), side("width") * side("height") * 4});
+    }
+  }
+  // A skeleton's atlas pages are pictures too, drawn by every group that uses the skeleton.
+  const std::filesystem::path dir = std::filesystem::path(manifestFile).parent_path();
+  for (const auto& g : m["screens"]) {
+    if (!g.is_object() || !g.contains("skeletons") || !g["skeletons"].is_array()) continue;
+    for (const auto& sk : g["skeletons"]) {
+      if (!sk.is_object() || !sk.contains("name") || !sk["name"].is_string()) continue;
+      std::vector<std::string> users;
+      if (sk.contains("used_by") && sk["used_by"].is_array())
+        for (const auto& u : sk["used_by"])
+          if (u.is_string()) users.push_back(u.get<std::string>());
+      if (users.empty() && g.contains("screen") && g["screen"].is_string())
+        users.push_back(g["screen"].get<std::string>());
+      for (const Picture& page : atlasPages(dir / (sk["name"].get<std::string>() + ".atlas")))
+        for (const std::string& u : users) groups_[u].push_back(page);
     }
   }
   return !groups_.empty();

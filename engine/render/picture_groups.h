@@ -19,11 +19,13 @@ class PictureGroups {
   std::vector<std::string> pictures(const std::vector<std::string>& groups,
                                     std::size_t maxBytes) const;
 
- private:
-  struct Picture {
+  struct Page {
     std::string name;
-    std::size_t bytes = 0;
+    std::size_t bytes = 0;  // decoded, 0 when unknown
   };
+
+ private:
+  using Picture = Page;
   std::map<std::string, std::vector<Picture>, std::less<>> groups_;
 };
 

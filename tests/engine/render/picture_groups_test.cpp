@@ -1,0 +1,44 @@
+#include "render/picture_groups.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "temp_dir.h"
+
+namespace eng {
+namespace {
+
+TEST(PictureGroups, ListsEachGroupsPicturesAndTheAtlasPagesOfTheSkeletonsItUses) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("manifest.json")) << R"({"format": 1, "screens": [
+    {"screen": "title", "pictures": [{"name": "bg.png", "width": 10, "height": 10},
+                                     {"name": "btn.png", "width": 2, "height": 2}]},
+    {"screen": "hub", "pictures": [{"name": "btn.png", "width": 2, "height": 2},
+                                   {"name": "tile.png", "width": 4, "height": 4}]},
+    {"screen": "characters", "skeletons": [{"name": "girl", "used_by": ["title"]}]}]})";
+  std::ofstream(dir.file("girl.atlas"))
+      << "\ngirl.png\nsize: 8,8\nformat: RGBA8888\narm\n  xy: 0, 0\n";
+  PictureGroups g;
+  ASSERT_TRUE(g.load(dir.file("manifest.json")));
+  EXPECT_EQ(g.pictures({"title", "hub", "nowhere"}, SIZE_MAX),
+            (std::vector<std::string>{"bg.png", "btn.png", "girl.png", "tile.png"}));
+  // Within the cap: the first pictures that fit, in order.
+  EXPECT_EQ(g.pictures({"title", "hub"}, 10 * 10 * 4 + 2 * 2 * 4),
+            (std::vector<std::string>{"bg.png", "btn.png"}));
+  EXPECT_TRUE(g.pictures({"hub"}, 0).empty());
+}
+
+TEST(PictureGroups, AMissingOrForeignManifestGivesNoGroups) {
+  testing::TempDir dir;
+  PictureGroups g;
+  EXPECT_FALSE(g.load(dir.file("manifest.json")));
+  std::ofstream(dir.file("other.json")) << R"({"screens": 3})";
+  EXPECT_FALSE(g.load(dir.file("other.json")));
+  std::ofstream(dir.file("broken.json")) << "{";
+  EXPECT_FALSE(g.load(dir.file("broken.json")));
+  EXPECT_TRUE(g.empty());
+}
+
+}  // namespace
+}  // namespace eng
