@@ -211,7 +211,9 @@ bool FoodView::foodShopTouch(Vec2 p) {
 }
 
 bool FoodView::pickFood(Vec2 p) {
-  if (feedState != kFeedIdle) return false;
+  // The paging lock holds feeding too: a plate still sliding would carry its food away from
+  // the finger, and the food would fly back onto the plate now shown.
+  if (feedState != kFeedIdle || zone1_->getOpacity() != Opacity::Idle) return false;
   for (int k = 1; k <= plateCount; ++k) {
     const int id = ownedFoods[static_cast<std::size_t>(k - 1)];
     if (!hit(plates_[static_cast<std::size_t>(k - 1)], p) || Foods::stock(id) <= 0) continue;

@@ -107,6 +107,23 @@ TEST_F(FoodViewTest, ArrowsPageThroughThreePlates) {
   EXPECT_EQ(played("Tap Button.mp3"), 3u);
 }
 
+TEST_F(FoodViewTest, NothingCanBePickedWhileAPageTurns) {
+  open({{1, 2}, {2, 2}});
+  h.tap(kitchen->nextArrow());
+  // The incoming plate under the finger, its food still sliding in.
+  h.advance(0.25);
+  feed();
+  EXPECT_EQ(kitchen->feedState, FoodView::kFeedIdle);
+  EXPECT_EQ(FOOD_Item[1] + FOOD_Item[2], 4);
+  h.advance(0.3);
+  EXPECT_FLOAT_EQ(kitchen->food(2)->getPositionX(), 384);
+  EXPECT_FLOAT_EQ(kitchen->food(1)->getPositionX(), -384);
+  // Once the turn is over the shown plate's food is eaten.
+  feed();
+  EXPECT_EQ(kitchen->feedState, FoodView::kFeedEating);
+  EXPECT_EQ(FOOD_Item[2], 1);
+}
+
 TEST_F(FoodViewTest, NothingCanBePickedDuringTheFirstSecond) {
   open({{2, 3}}, 0.5);
   EXPECT_EQ(kitchen->feedState, FoodView::kFeedBuilt);
