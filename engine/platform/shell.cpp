@@ -838,6 +838,9 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     scripted = true;
     if (o.shots.empty()) o.shots = (fs::path(dataDir) / "demo-shots").string();
   }
+  // Headless, frames have no display to miss and simulated seconds pass in microseconds:
+  // decoding ahead would only add pictures nobody asks for.
+  textureCache().setPreloading(!headless);
   if (scripted || headless)
     setRandomSeed(o.seed.value_or(1));
   else if (o.seed)

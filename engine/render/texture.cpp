@@ -180,9 +180,15 @@ bool TextureCache::contains(const std::string& name) const {
   return it != entries_.end() && it->second.tex;
 }
 
+void TextureCache::setPreloading(bool on) {
+  std::lock_guard lock(mutex_);
+  preloading_ = on;
+}
+
 void TextureCache::preload(const std::vector<std::string>& names) {
   {
     std::lock_guard lock(mutex_);
+    if (!preloading_) return;
     for (auto& [n, e] : entries_) e.pinned = false;
     for (const std::string& name : names) {
       if (name.empty()) continue;

@@ -79,6 +79,8 @@ class TextureCache {
   // they stay until that get(), whatever the budget. Pictures preloaded before and never
   // asked for are let go to the budget.
   void preload(const std::vector<std::string>& names);
+  // Off: preload() does nothing (pictures are decoded when asked for). On by default.
+  void setPreloading(bool on);
   // Waits until nothing preloaded is still queued or decoding.
   void waitForPreloads();
 
@@ -130,7 +132,7 @@ class TextureCache {
   std::uint64_t generation_ = 0, clock_ = 0;
   std::size_t budget_ = 0, bytes_ = 0;
   int loads_ = 0, decoding_ = 0;
-  bool stopping_ = false;
+  bool stopping_ = false, preloading_ = true;
 };
 
 TextureCache& textureCache();
