@@ -378,20 +378,12 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
   std::map<std::string, int> seen;
   for (const std::string& a : entry.animations) {
     animations[a] = motionFor(a, seen);
-    // In the tub the character sits: it sinks by 0.23 of its height, which brings its head
-    // and chest to the places the bath foams (a standing child would be rubbed at the neck
-    // and the knees).
-    if (lower(a).rfind("bath", 0) == 0) {
-      const double sink = -0.23 * standingTop * scale;
-      // The slots kept see-through elsewhere (foam, drops) are opaque here, so the bath's own
-      // slot alpha decides what shows.
-      for (const std::string& slot : entry.hidden)
-        if (std::find(entry.slots.begin(), entry.slots.end(), slot) != entry.slots.end())
-          animations[a]["slots"][slot]["color"] =
-              Json::array({{{"time", 0}, {"color", "ffffffff"}}});
-      animations[a]["bones"]["root"]["translate"] = Json::array(
-          {{{"time", 0}, {"x", 0}, {"y", sink}}, {{"time", 2.0}, {"x", 0}, {"y", sink}}});
-    }
+    // The slots kept see-through elsewhere (foam, drops) are opaque in the bath's own
+    // animations, so the bath's slot alpha decides what shows.
+    if (lower(a).rfind("bath", 0) != 0) continue;
+    for (const std::string& slot : entry.hidden)
+      if (std::find(entry.slots.begin(), entry.slots.end(), slot) != entry.slots.end())
+        animations[a]["slots"][slot]["color"] = Json::array({{{"time", 0}, {"color", "ffffffff"}}});
   }
   Json root;
   root["skeleton"] = {{"hash", std::to_string(nameHash(entry.name))},

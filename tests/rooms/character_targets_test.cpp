@@ -1,6 +1,6 @@
 // Where the bath, the kitchen and the doctor work on the character against the character the
-// pack draws there, in the pose each screen plays: the bath foams the head and the chest of a
-// child sitting in the tub, food and drinks reach the face, the heart check the chest.
+// pack draws there, in the pose each screen plays: the bath foams the head and the chest of the
+// child in the tub, food and drinks reach the face, the heart check the chest.
 #include <algorithm>
 #include <map>
 #include <string>
@@ -65,7 +65,7 @@ class CharacterTargetsTest : public GameTest {
   }
 };
 
-TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfAChildSittingInTheTub) {
+TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfTheChildInTheTub) {
   for (int charNo : {1, 2}) {
     CHARNO = charNo;
     RSCENENO = BathRoomView::BathView;
@@ -80,6 +80,9 @@ TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfAChildSittingInTheT
     EXPECT_TRUE(part(parts, "Body_bubbels").containsPoint({416, 528}));
     // The hair stays clear of the top bar.
     EXPECT_LT(part(parts, "Hair_1").maxY(), 950.f);
+    // The last item shows in the tub where it was carried, not above it.
+    const Vec2 copy = bath->convertToNodeSpace(eng::Harness::worldCenter(bath->tubTool6()));
+    EXPECT_TRUE(zoneAt({607, 455}, 3.f).containsPoint(copy)) << copy.x << ", " << copy.y;
   }
 }
 
