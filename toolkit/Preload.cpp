@@ -77,7 +77,7 @@ void screens(const std::vector<std::string>& screenClasses) {
     for (std::string& g : groupsOf(c)) wanted.push_back(std::move(g));
   eng::TextureCache& cache = eng::textureCache();
   const std::size_t budget = cache.budget();
-  cache.preload(groups().pictures(wanted, budget ? budget / 2 : SIZE_MAX));
+  cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX));
 }
 
 void install() {

@@ -12,7 +12,7 @@ std::vector<std::string> groupsOf(const std::string& screenClass);
 // The screen classes that may come right after `screenClass` (the loading screen's next one
 // follows LEVELNO).
 std::vector<std::string> nextAfter(const std::string& screenClass);
-// Decodes ahead the pictures of these screens, within half the cache's budget.
+// Decodes ahead the pictures of these screens, as many as the cache's budget holds.
 void screens(const std::vector<std::string>& screenClasses);
 // Reads the manifest from the asset folder and preloads after every scene that comes in.
 void install();

@@ -1,6 +1,7 @@
 #include "platform/shell.h"
 
 #include <SDL.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -59,7 +60,7 @@ std::string usage() {
          "                          (default $XDG_DATA_HOME/pellmore or ~/.local/share/pellmore)\n"
          "  --assets DIR            the asset folder (default: the generated pack)\n"
          "  --texture-budget MIB    pictures nothing shows are released past this much memory\n"
-         "                          (default 48; 0 keeps every picture)\n"
+         "                          (default 32; 0 keeps every picture)\n"
          "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
          "                          768x1024 in scripted sessions and their screenshots)\n"
          "  --java                  call the Java side through an embedded JVM\n"
@@ -758,6 +759,9 @@ void Session::shutdown() {
 }  // namespace
 
 int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+  // Pictures are large and short-lived: have them mapped apart so a released one goes back
+  // to the system instead of staying in the heap (glibc otherwise raises this threshold).
+  mallopt(M_MMAP_THRESHOLD, 128 * 1024);
   ShellOptions o;
   std::string err;
   if (!parseOptions(argc, argv, o, &err)) {

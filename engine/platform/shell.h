@@ -7,7 +7,7 @@
 
 namespace eng::platform {
 
-inline constexpr unsigned kDefaultTextureBudgetMiB = 48;
+inline constexpr unsigned kDefaultTextureBudgetMiB = 32;
 
 struct ShellOptions {
   bool help = false;
