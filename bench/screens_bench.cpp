@@ -61,7 +61,7 @@ void firstVisit(benchmark::State& state, const ScreenBench& bench, const std::st
     textureCache().clear();
     auto h = std::make_unique<Harness>();
     // What the screen before it decoded ahead, within the game's own budget.
-    textureCache().setBudget(std::size_t{platform::kDefaultTextureBudgetMiB} << 20);
+    textureCache().setBudget(std::size_t{platform::kWindowTextureBudgetMiB} << 20);
     Preload::install();
     Preload::screens({cls});
     textureCache().waitForPreloads();

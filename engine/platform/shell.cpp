@@ -60,7 +60,7 @@ std::string usage() {
          "                          (default $XDG_DATA_HOME/pellmore or ~/.local/share/pellmore)\n"
          "  --assets DIR            the asset folder (default: the generated pack)\n"
          "  --texture-budget MIB    pictures nothing shows are released past this much memory\n"
-         "                          (default 32; 0 keeps every picture)\n"
+         "                          (default 64 in a window, 24 headless; 0 keeps every picture)\n"
          "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
          "                          768x1024 in scripted sessions and their screenshots)\n"
          "  --java                  call the Java side through an embedded JVM\n"
@@ -814,7 +814,6 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     }
   const std::string assets = o.assets.empty() ? defaultAssetRoot("pack") : o.assets;
   textureCache().setAssetRoot(assets);
-  textureCache().setBudget(static_cast<std::size_t>(o.textureBudgetMiB) << 20);
 
   Session session(o, hooks);
   bool headless = o.headless;
@@ -845,6 +844,9 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
   // decoding ahead would only add pictures nobody asks for.
   textureCache().setPreloading(!headless);
+  textureCache().setBudget(std::size_t{o.textureBudgetMiB.value_or(
+                               headless ? kHeadlessTextureBudgetMiB : kWindowTextureBudgetMiB)}
+                           << 20);
   if (scripted || headless)
     setRandomSeed(o.seed.value_or(1));
   else if (o.seed)

@@ -7,7 +7,10 @@
 
 namespace eng::platform {
 
-inline constexpr unsigned kDefaultTextureBudgetMiB = 32;
+// A window keeps more pictures, so that going back and forth never decodes twice; a headless
+// run has no frame to miss and keeps its memory small.
+inline constexpr unsigned kWindowTextureBudgetMiB = 64;
+inline constexpr unsigned kHeadlessTextureBudgetMiB = 24;
 
 struct ShellOptions {
   bool help = false;
@@ -19,8 +22,9 @@ struct ShellOptions {
   std::string shots;
   std::string dataDir;
   std::string assets;
-  // Pictures nothing shows are released past this many MiB (0: never).
-  unsigned textureBudgetMiB = kDefaultTextureBudgetMiB;
+  // Pictures nothing shows are released past this many MiB (0: never); unset, the window's
+  // or the headless default.
+  std::optional<unsigned> textureBudgetMiB;
   std::optional<unsigned> seed;
   int frameWidth = 768, frameHeight = 1024;
   bool frameSizeGiven = false;

@@ -175,7 +175,7 @@ TEST(Options, EveryMistakeSaysWhatIsWrong) {
   ASSERT_TRUE(parseOptions(4, zero, o, nullptr));
   EXPECT_EQ(o.seed, 0u);
   EXPECT_TRUE(o.version);
-  EXPECT_EQ(o.textureBudgetMiB, kDefaultTextureBudgetMiB);
+  EXPECT_FALSE(o.textureBudgetMiB.has_value()) << "the window's or the headless default";
   const char* budget[] = {"pellmore", "--texture-budget", "96"};
   ASSERT_TRUE(parseOptions(3, budget, o, nullptr));
   EXPECT_EQ(o.textureBudgetMiB, 96u);
