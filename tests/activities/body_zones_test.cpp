@@ -8,7 +8,7 @@
 #include "activity_fixture.h"
 #include "rooms/View5.h"
 #include "rooms/View9.h"
-#include "spine/skeleton.h"
+#include "support/skeleton_parts.h"
 
 using eng::Rect;
 using eng::Vec2;
@@ -27,30 +27,10 @@ constexpr ZonePart kZoneParts[] = {
     {7, "body_leg_r", true}, {8, "body_leg_l", true},
 };
 
-// The body parts of a screen's character in the screen's layer, in its set-up pose.
-std::map<std::string, Rect> bodyParts(const eng::SkeletonNode* character) {
-  std::string base = std::string(PELLMORE_TEST_PACK) + "/" + character->fileName();
-  base.resize(base.size() - 5);  // ".json"
-  auto data = eng::spine::loadSkeletonData(base + ".json", base + ".atlas", 1.f, nullptr);
-  std::map<std::string, Rect> out;
-  if (!data) return out;
-  eng::spine::Skeleton skeleton(data);
-  const Vec2 at = character->getPosition();
-  const float sx = character->getScaleX(), sy = character->getScaleY();
-  for (const auto& r : skeleton.regions()) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec2& c : r.corners) {
-      x0 = std::min(x0, at.x + sx * c.x), x1 = std::max(x1, at.x + sx * c.x);
-      y0 = std::min(y0, at.y + sy * c.y), y1 = std::max(y1, at.y + sy * c.y);
-    }
-    out[skeleton.data().slots[r.slot].name] = Rect(x0, y0, x1 - x0, y1 - y0);
-  }
-  return out;
-}
-
 template <class Screen>
 void expectZonesOnTheBody(const Screen* screen) {
-  const std::map<std::string, Rect> parts = bodyParts(screen->character());
+  const std::map<std::string, Rect> parts =
+      testsupport::skeletonParts(screen->character()->getParent(), screen->character());
   for (const ZonePart& zp : kZoneParts) {
     const auto it = parts.find(zp.part);
     ASSERT_NE(it, parts.end()) << screen->character()->fileName() << " draws no " << zp.part;

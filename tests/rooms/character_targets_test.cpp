@@ -9,8 +9,8 @@
 #include "rooms/BathRoomView.h"
 #include "rooms/FoodView.h"
 #include "rooms/MedicalView.h"
-#include "spine/skeleton.h"
 #include "support/game_test.h"
+#include "support/skeleton_parts.h"
 #include "ui/skeleton_node.h"
 #include "ui/sprite.h"
 
@@ -18,30 +18,6 @@ using eng::Rect;
 using eng::Vec2;
 
 namespace {
-
-// The body parts of a screen's character in the screen's layer, posed by `animation` at its
-// start.
-std::map<std::string, Rect> bodyParts(const eng::Node* layer, const eng::SkeletonNode* character,
-                                      const std::string& animation) {
-  std::string base = std::string(PELLMORE_TEST_PACK) + "/" + character->fileName();
-  base.resize(base.size() - 5);  // ".json"
-  auto data = eng::spine::loadSkeletonData(base + ".json", base + ".atlas", 1.f, nullptr);
-  std::map<std::string, Rect> out;
-  if (!data) return out;
-  eng::spine::Skeleton skeleton(data);
-  if (const auto* anim = data->findAnimation(animation)) anim->apply(skeleton, 0.f);
-  skeleton.updateWorldTransform();
-  for (const auto& r : skeleton.regions()) {
-    float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
-    for (const Vec2& c : r.corners) {
-      const Vec2 p = layer->convertToNodeSpace(character->convertToWorldSpace(c));
-      x0 = std::min(x0, p.x), x1 = std::max(x1, p.x);
-      y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
-    }
-    out[skeleton.data().slots[r.slot].name] = Rect(x0, y0, x1 - x0, y1 - y0);
-  }
-  return out;
-}
 
 // A "CloseNormal.png" zone (40 x 40) at a scale.
 Rect zoneAt(Vec2 centre, float scale) {
@@ -71,7 +47,7 @@ TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfTheChildInTheTub) {
     RSCENENO = BathRoomView::BathView;
     auto* bath = start<BathRoomView>("BathRoomView");
     ASSERT_NE(bath, nullptr);
-    const auto parts = bodyParts(bath, bath->character(), "Bath_Idle_eb");
+    const auto parts = testsupport::skeletonParts(bath, bath->character(), "Bath_Idle_eb");
     EXPECT_TRUE(part(parts, "body_head").containsPoint({416, 727})) << "CHARNO " << charNo;
     EXPECT_TRUE(part(parts, "body_torso").containsPoint({416, 528})) << "CHARNO " << charNo;
     // The foam shows where it is rubbed in (the bath's own slot alpha decides how much): on
@@ -91,7 +67,7 @@ TEST_F(CharacterTargetsTest, FoodAndDrinksReachTheFace) {
     CHARNO = charNo;
     auto* kitchen = start<FoodView>("FoodView");
     ASSERT_NE(kitchen, nullptr);
-    const auto parts = bodyParts(kitchen, kitchen->character(), "Me_Idle_eb");
+    const auto parts = testsupport::skeletonParts(kitchen, kitchen->character(), "Me_Idle_eb");
     const Rect face = part(parts, "body_face");
     EXPECT_TRUE(kitchen->mouthZone()->getBoundingBox().intersectsRect(face))
         << "CHARNO " << charNo << ": face " << face.minY() << ".." << face.maxY();
@@ -103,7 +79,7 @@ TEST_F(CharacterTargetsTest, FoodAndDrinksReachTheFace) {
 TEST_F(CharacterTargetsTest, TheDoctorsToolsReachTheFaceAndTheChest) {
   auto* doctor = start<MedicalView>("MedicalView");
   ASSERT_NE(doctor, nullptr);
-  const auto parts = bodyParts(doctor, doctor->character(), "Idle_eb_sad");
+  const auto parts = testsupport::skeletonParts(doctor, doctor->character(), "Idle_eb_sad");
   EXPECT_TRUE(doctor->targetZone()->getBoundingBox().intersectsRect(part(parts, "body_face")));
   struct Case {
     int tool;
