@@ -174,3 +174,44 @@ TEST_F(RoomViewTest, AnUnknownViewShowsOnlyTheTopBarAndCanBeLeft) {
   h.advance(0.3);
   EXPECT_EQ(h.screenName(), "Ad_Popup");
 }
+
+TEST_F(RoomViewTest, TheBackKeyAsksBeforeLeavingInEveryView) {
+  // The room view, the room view in placement mode, the bath mid-rub, a view that does not exist.
+  struct Case {
+    int view;
+    bool purchase;
+  };
+  for (const Case c : {Case{0, false}, Case{0, true}, Case{2, false}, Case{7, false}}) {
+    ItemPurchase = c.purchase;
+    BathRoomView* b = open(c.view);
+    h.advance(1.1);
+    if (c.view == BathRoomView::BathView) {
+      // Tool 1 onto the head, its five spots, then the finger rubbing the hair.
+      drag(b->bathTool(1)->getPosition(), {416, 727}, 20);
+      h.advance(0.8);
+      for (Vec2 spot :
+           {Vec2{534, 815}, Vec2{527, 743}, Vec2{604, 707}, Vec2{527, 660}, Vec2{458, 696}}) {
+        tap(spot);
+        h.advance(0.8);
+      }
+      rub({416, 727}, {416, 727}, 20, false);
+      ASSERT_TRUE(b->dragging(2));
+    }
+    auto pauses = [this] {
+      const auto sounds = events("sound");
+      return std::count_if(sounds.begin(), sounds.end(),
+                           [](const auto& e) { return e.value("op", "") == "pause-all"; });
+    };
+    const auto pausesBefore = pauses();
+    h.back();
+    h.frame();
+    EXPECT_EQ(h.screenName(), "Ad_Popup") << "view " << c.view;
+    EXPECT_EQ(pauses(), pausesBefore + 1) << "view " << c.view;
+    if (c.view == BathRoomView::BathView) {
+      EXPECT_TRUE(b->dragging(2));
+      EXPECT_GT(b->hairFoam, 0.f);
+    }
+    eng::Director::get().popScene();
+    h.frame();
+  }
+}
