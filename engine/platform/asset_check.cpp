@@ -29,6 +29,14 @@ std::string nameOf(const nlohmann::json& entry) {
     return entry["name"].get<std::string>();
   return {};
 }
+// A manifest names files inside its folder: no absolute path, no step out of it.
+bool insideFolder(const std::string& name) {
+  const fs::path p(name);
+  if (p.is_absolute() || p.has_root_name() || p.has_root_directory()) return false;
+  for (const auto& part : p)
+    if (part == "..") return false;
+  return true;
+}
 // The manifest as JSON; null when it cannot be read (the reason in *why). Depth-checked
 // first: nlohmann copies and compares nested values recursively.
 nlohmann::json parseManifest(std::string_view text, std::string* why = nullptr) {
@@ -184,9 +192,23 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
     return problems;
   }
   const fs::path root(dir);
+  // An entry the check cannot name, or one naming a file outside the folder, would be
+  // skipped or read from elsewhere: a problem, so a malformed manifest never passes.
+  int unnamed = 0;
+  auto nameToCheck = [&](const nlohmann::json& e) {
+    std::string name = nameOf(e);
+    if (name.empty()) {
+      ++unnamed;
+    } else if (!insideFolder(name)) {
+      problems.push_back({name, "names a file outside the asset folder"});
+      ++count;
+      name.clear();
+    }
+    return name;
+  };
   for (const nlohmann::json* ep : entries(manifest, "pictures")) {
     const nlohmann::json& e = *ep;
-    const std::string name = nameOf(e);
+    const std::string name = nameToCheck(e);
     if (name.empty()) continue;
     ++count;
     std::string badSide;
@@ -205,7 +227,7 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
   }
   std::vector<std::string> soundNames, soundPaths;
   for (const nlohmann::json* e : entries(manifest, "sounds")) {
-    const std::string name = nameOf(*e);
+    const std::string name = nameToCheck(*e);
     if (name.empty()) continue;
     ++count;
     if (!fileHasBytes(root / name)) {
@@ -219,7 +241,7 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
   for (std::size_t i = 0; i < soundPaths.size(); ++i)
     if (!decodes[i]) problems.push_back({soundNames[i], "not a sound that decodes"});
   for (const nlohmann::json* e : entries(manifest, "fonts")) {
-    const std::string name = nameOf(*e);
+    const std::string name = nameToCheck(*e);
     if (name.empty()) continue;
     ++count;
     if (!fileHasBytes(root / name))
@@ -229,7 +251,7 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
   }
   for (const nlohmann::json* ep : entries(manifest, "skeletons")) {
     const nlohmann::json& e = *ep;
-    const std::string name = nameOf(e);
+    const std::string name = nameToCheck(e);
     if (name.empty()) continue;
     ++count;
     std::string error;
@@ -262,7 +284,7 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
                                               " (" + neededBy(manifest, name) + " plays it)"});
   }
   for (const nlohmann::json* e : entries(manifest, "particles")) {
-    const std::string name = nameOf(*e);
+    const std::string name = nameToCheck(*e);
     if (name.empty()) continue;
     ++count;
     std::string error;
@@ -272,6 +294,11 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
       problems.push_back(
           {name, error.empty() ? "does not parse" : withoutPath(error, (root / name).string())});
   }
+  if (unnamed > 0)
+    problems.push_back({manifestName, std::to_string(unnamed) +
+                                          (unnamed == 1 ? " entry has" : " entries have") +
+                                          " no file name"});
+  if (count == 0 && unnamed == 0) problems.push_back({manifestName, "lists no assets"});
   if (checked) *checked = count;
   return problems;
 }

@@ -42,6 +42,14 @@ TEST(AssetCheck, HostileManifestsAndFilesAreProblemsNotCrashes) {
        "gif.png: not a picture the game reads"},
       {"a size that differs", R"({"pictures": [{"name": "ok.png", "width": 5, "height": 5}]})",
        "ok.png: is 4 x 2, the layouts expect 5 x 5"},
+      // Shapes the check once skipped in silence, passing a manifest that checked nothing.
+      {"screens that are not a list", R"({"screens": 5})", "manifest.json: lists no assets"},
+      {"a name that is a number", R"({"pictures": [{"name": 5}, "ok.png"]})",
+       "manifest.json: 1 entry has no file name"},
+      {"a name leaving the folder", R"({"sounds": ["../../etc/passwd"]})",
+       "../../etc/passwd: names a file outside the asset folder"},
+      {"an absolute name", R"({"pictures": ["/etc/passwd"]})",
+       "/etc/passwd: names a file outside the asset folder"},
   };
   for (const auto& c : cases) {
     int checked = -1;
