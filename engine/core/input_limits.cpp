@@ -6,6 +6,10 @@ namespace eng {
 
 std::optional<std::string> readFileAtMost(const std::string& path, std::size_t maxBytes,
                                           std::string* why) {
+  if (isSpecialFile(path)) {
+    if (why) *why = "not a file";
+    return std::nullopt;
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     if (why) *why = "cannot open";

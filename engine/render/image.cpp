@@ -8,6 +8,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/input_limits.h"
+
 namespace eng {
 
 Image::Image(int w, int h, Rgba fill) : width(w > 0 ? w : 0), height(h > 0 ? h : 0) {
@@ -89,6 +91,7 @@ PictureResult decodePicture(std::span<const std::uint8_t> bytes) {
 }
 
 PictureResult decodePictureFile(const std::string& path) {
+  if (isSpecialFile(path)) return failure("not a file");
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     std::error_code ec;

@@ -1,7 +1,9 @@
 #include "platform/asset_check.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 
 using eng::platform::AssetProblem;
 using eng::platform::checkAssetManifest;
+using eng::platform::checkAssets;
 
 namespace {
 
@@ -58,6 +61,20 @@ TEST(AssetCheck, HostileManifestsAndFilesAreProblemsNotCrashes) {
     EXPECT_NE(problems.find(c.says), std::string::npos) << c.what << ":\n" << problems;
     EXPECT_GE(checked, 0) << c.what;
   }
+}
+
+// Opening a pipe blocks until something writes to it: a pipe in a delivery once hung the
+// check. Pipes and folders where files should be are refused before they are opened.
+TEST(AssetCheck, APipeOrAFolderInAFilesPlaceIsAProblemNotAHang) {
+  testsupport::TempDir dir;
+  ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.file("manifest.json").c_str(), 0600), 0);
+  std::filesystem::create_directory(dir.file("folder.png"));
+  EXPECT_EQ(problemsOf(checkAssets(dir.str(), dir.file("manifest.json"))),
+            dir.file("manifest.json") + ": the manifest cannot be read (not a file)\n");
+  EXPECT_EQ(problemsOf(checkAssetManifest(dir.str(), R"({"pictures": ["pipe.png", "folder.png"]})",
+                                          "manifest.json")),
+            "pipe.png: not a file\nfolder.png: not a file\n");
 }
 
 TEST(AssetCheck, AnIntactPictureOfTheRightSizeIsNoProblem) {
