@@ -577,7 +577,8 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
   std::string atlasNote;
   if (atlasPath.empty()) {
     atlasNote = "no atlas given";
-  } else if (std::ifstream(atlasPath).good()) {
+  } else if (isSpecialFile(atlasPath) || std::ifstream(atlasPath).good()) {
+    // A pipe is not opened here, where it would block: the loader refuses it.
     std::string why;
     atlas = loadAtlas(atlasPath, &why);
     if (!atlas) {

@@ -69,12 +69,16 @@ TEST(AssetCheck, APipeOrAFolderInAFilesPlaceIsAProblemNotAHang) {
   testsupport::TempDir dir;
   ASSERT_EQ(mkfifo(dir.file("pipe.png").c_str(), 0600), 0);
   ASSERT_EQ(mkfifo(dir.file("manifest.json").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(dir.file("sk.atlas").c_str(), 0600), 0);
+  dir.write("sk.json", R"({"skeleton": {"spine": "3.8"}, "bones": [{"name": "root"}]})");
   std::filesystem::create_directory(dir.file("folder.png"));
   EXPECT_EQ(problemsOf(checkAssets(dir.str(), dir.file("manifest.json"))),
             dir.file("manifest.json") + ": the manifest cannot be read (not a file)\n");
   EXPECT_EQ(problemsOf(checkAssetManifest(dir.str(), R"({"pictures": ["pipe.png", "folder.png"]})",
                                           "manifest.json")),
             "pipe.png: not a file\nfolder.png: not a file\n");
+  EXPECT_EQ(problemsOf(checkAssetManifest(dir.str(), R"({"skeletons": ["sk"]})", "manifest.json")),
+            "sk.atlas: not a file\n");
 }
 
 TEST(AssetCheck, AnIntactPictureOfTheRightSizeIsNoProblem) {
