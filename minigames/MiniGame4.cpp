@@ -172,7 +172,9 @@ bool MiniGame4::onTouchBegan(Touch* touch, Event*) {
     busy = true;
     audio().stopAllEffects();
     playEffect("Other button.mp3");
-    // COLORGAME is unchanged: the same board again.
+    // COLORGAME is unchanged: the same board again. A solved board's wait for the next one
+    // is dropped, or it would change the board a second time under the new one.
+    delayHolder_->stopAllActions();
     Director::get().replaceScene(MiniGame4::createScene(), 0.5f);
   }
   if (!busy) colourAt(p, true);

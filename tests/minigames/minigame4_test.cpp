@@ -287,6 +287,25 @@ TEST_F(MiniGame4Test, SolvedByADragTheBoardStaysOpenToTapsUntilTheNextOne) {
   EXPECT_EQ(running()->boardNumber(), 2);
 }
 
+TEST_F(MiniGame4Test, ReplayLateInTheWaitAfterASolveChangesTheBoardOnce) {
+  start(1);
+  h.touchDown(centre({1, 3}));
+  for (Cell c : kSolutions[0]) {
+    h.touchMove(centre(c));
+    h.advance(0.1);
+  }
+  h.touchUp(centre({3, 1}));
+  ASSERT_EQ(COLORGAME, 2);
+  // The board waits 2 s before the next one; Replay comes just before that, and its fade
+  // is still running when the wait is over.
+  h.advance(1.6);
+  clearEvents();
+  h.tap(game->replayButton());
+  h.advance(3);
+  EXPECT_EQ(events("scene").size(), 1u);
+  EXPECT_EQ(running()->boardNumber(), 2);
+}
+
 TEST_F(MiniGame4Test, ADeadEndIsLeftByReplayWhichBuildsTheSameBoardAgain) {
   start(2);  // start (2, 1)
   for (Cell c : std::vector<Cell>{{2, 2}, {1, 2}, {1, 1}}) tapBox(c);
