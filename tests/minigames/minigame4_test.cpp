@@ -65,6 +65,14 @@ class MiniGame4Test : public GameTest {
   }
   bool coloured(Cell c) const { return game->box(c.column, c.row)->getTag() != MiniGame4::kGrey; }
   std::size_t fills() const { return effects("QRVN_031020_M4Con.mp3").size(); }
+  // Board 1 solved by one drag at an easy pace; the finger is still down on its last box.
+  void dragThroughBoardOne() {
+    h.touchDown(centre({1, 3}));
+    for (Cell c : kSolutions[0]) {
+      h.touchMove(centre(c));
+      h.advance(0.1);
+    }
+  }
 
   MiniGame4* game = nullptr;
 };
@@ -275,11 +283,7 @@ TEST_F(MiniGame4Test, AFastFingerThatJumpsABoxColoursOnlyNeighboursOfThePathsEnd
 
 TEST_F(MiniGame4Test, SolvedByADragTheBoardStaysOpenToTapsUntilTheNextOne) {
   start(1);
-  h.touchDown(centre({1, 3}));
-  for (Cell c : kSolutions[0]) {
-    h.touchMove(centre(c));
-    h.advance(0.1);
-  }
+  dragThroughBoardOne();
   EXPECT_EQ(game->boxesLeft(), 0);
   EXPECT_FALSE(game->busy);
   h.touchUp(centre({3, 1}));
@@ -289,11 +293,7 @@ TEST_F(MiniGame4Test, SolvedByADragTheBoardStaysOpenToTapsUntilTheNextOne) {
 
 TEST_F(MiniGame4Test, ReplayLateInTheWaitAfterASolveChangesTheBoardOnce) {
   start(1);
-  h.touchDown(centre({1, 3}));
-  for (Cell c : kSolutions[0]) {
-    h.touchMove(centre(c));
-    h.advance(0.1);
-  }
+  dragThroughBoardOne();
   h.touchUp(centre({3, 1}));
   ASSERT_EQ(COLORGAME, 2);
   // The board waits 2 s before the next one; Replay comes just before that, and its fade
