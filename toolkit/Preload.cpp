@@ -80,9 +80,17 @@ void screens(const std::vector<std::string>& screenClasses) {
   cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX));
 }
 
+void keepRunning(const std::string& screenClass) {
+  if (groups().empty()) return;
+  eng::textureCache().keep(groups().pictures(groupsOf(screenClass), SIZE_MAX));
+}
+
 void install() {
   groups().load(eng::textureCache().assetRoot() + "/manifest.json");
-  eng::Director::get().onSceneEntered = [](eng::Scene* s) { screens(nextAfter(s->screenName())); };
+  eng::Director::get().onSceneEntered = [](eng::Scene* s) {
+    keepRunning(s->screenName());
+    screens(nextAfter(s->screenName()));
+  };
 }
 
 }  // namespace Preload

@@ -14,7 +14,10 @@ std::vector<std::string> groupsOf(const std::string& screenClass);
 std::vector<std::string> nextAfter(const std::string& screenClass);
 // Decodes ahead the pictures of these screens, as many as the cache's budget holds.
 void screens(const std::vector<std::string>& screenClasses);
-// Reads the manifest from the asset folder and preloads after every scene that comes in.
+// Keeps the pictures this screen draws out of the texture budget's reach while it runs.
+void keepRunning(const std::string& screenClass);
+// Reads the manifest from the asset folder; every scene that comes in keeps its own pictures
+// and preloads those of the screens that may follow.
 void install();
 
 }  // namespace Preload

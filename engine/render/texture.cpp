@@ -185,6 +185,12 @@ void TextureCache::setPreloading(bool on) {
   preloading_ = on;
 }
 
+void TextureCache::keep(const std::vector<std::string>& names) {
+  std::lock_guard lock(mutex_);
+  kept_ = std::set<std::string, std::less<>>(names.begin(), names.end());
+  trimToBudget();
+}
+
 void TextureCache::preload(const std::vector<std::string>& names) {
   {
     std::lock_guard lock(mutex_);
@@ -263,7 +269,8 @@ void TextureCache::trimToBudget() {
   // Only what nothing draws or is about to draw: a sprite holding its picture keeps it.
   std::vector<std::pair<std::uint64_t, std::string>> idle;
   for (const auto& [name, e] : entries_)
-    if (e.fromFile && e.tex && e.state == State::Done && !e.pinned && e.tex.use_count() == 1)
+    if (e.fromFile && e.tex && e.state == State::Done && !e.pinned && e.tex.use_count() == 1 &&
+        !kept_.count(name))
       idle.emplace_back(e.used, name);
   std::sort(idle.begin(), idle.end());
   for (const auto& [used, name] : idle) {
@@ -289,6 +296,7 @@ void TextureCache::clear() {
   ++generation_;
   queue_.clear();
   entries_.clear();
+  kept_.clear();
   missing_.clear();
   bytes_ = 0;
 }

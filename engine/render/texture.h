@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -89,6 +90,9 @@ class TextureCache {
   // released is decoded again when asked for.
   void setBudget(std::size_t bytes);
   std::size_t budget() const;
+  // The running screen's pictures: kept out of the budget's reach while the screen runs, so
+  // a picture it swaps back to is never decoded twice. Replaces the earlier set.
+  void keep(const std::vector<std::string>& names);
   // Memory the cached pictures take.
   std::size_t bytes() const;
 
@@ -126,6 +130,7 @@ class TextureCache {
   std::condition_variable queued_;  // work for the threads
   std::string root_;
   std::map<std::string, Entry, std::less<>> entries_;
+  std::set<std::string, std::less<>> kept_;
   std::deque<std::string> queue_;
   std::vector<std::string> missing_;
   std::vector<std::thread> workers_;

@@ -163,6 +163,28 @@ TEST_F(TextureCacheTest, OverTheBudgetOnlyPicturesNothingHoldsAreReleasedOldestF
   EXPECT_TRUE(cache.contains("p0.png"));
 }
 
+TEST_F(TextureCacheTest, TheRunningScreensPicturesStayWhateverTheBudget) {
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(savePng(Image(16, 16, {9, 9, 9, 255}), dir.file("k" + std::to_string(i) + ".png")));
+  const std::size_t one = 16 * 16 * 4;
+  cache.setBudget(one);
+  cache.keep({"k0.png", "k1.png"});
+  cache.get("k2.png");  // another screen's picture, shown once
+  cache.get("k0.png");  // shown, then swapped away: nothing holds it any more
+  cache.get("k1.png");
+  EXPECT_TRUE(cache.contains("k0.png"));
+  EXPECT_TRUE(cache.contains("k1.png"));
+  EXPECT_FALSE(cache.contains("k2.png")) << "not the running screen's: released";
+  const int reads = cache.loadCount();
+  cache.get("k0.png");
+  EXPECT_EQ(cache.loadCount(), reads) << "swapping back decodes nothing";
+
+  // The next screen keeps its own; the old one's go to the budget.
+  cache.keep({"k2.png"});
+  EXPECT_LE(cache.bytes(), one);
+  EXPECT_FALSE(cache.contains("k0.png") && cache.contains("k1.png"));
+}
+
 TEST(TextureTest, PremultipliedCopyScalesColourByAlpha) {
   Image img(2, 1, {200, 100, 50, 128});
   img.set(1, 0, {255, 255, 255, 0});
