@@ -219,10 +219,11 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
       problems.push_back({name, picture.missing ? "missing" : picture.error});
       continue;
     }
-    const Image& img = *picture.image;
-    if (width && height && (img.width != *width || img.height != *height))
-      problems.push_back({name, "is " + std::to_string(img.width) + " x " +
-                                    std::to_string(img.height) + ", the layouts expect " +
+    // A trimmed file's picture size is its canvas, what the layouts see.
+    const PictureCanvas& size = picture.canvas;
+    if (width && height && (size.width != *width || size.height != *height))
+      problems.push_back({name, "is " + std::to_string(size.width) + " x " +
+                                    std::to_string(size.height) + ", the layouts expect " +
                                     std::to_string(*width) + " x " + std::to_string(*height)});
   }
   std::vector<std::string> soundNames, soundPaths;

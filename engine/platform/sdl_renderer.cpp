@@ -44,27 +44,43 @@ void* SdlRenderer::textureFor(const Texture* tex) {
   if (!tex || tex->empty()) return nullptr;
   if (tex->gpuHandle) return tex->gpuHandle;
   SDL_Texture* t = SDL_CreateTexture(r_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
-                                     tex->width(), tex->height());
+                                     tex->pixelWidth(), tex->pixelHeight());
   if (!t) return nullptr;
   // Uploaded once from a copy dropped at once: the texture keeps only its premultiplied pixels.
   const std::vector<std::uint8_t> pixels = tex->straightPixels();
-  SDL_UpdateTexture(t, nullptr, pixels.data(), tex->width() * 4);
+  SDL_UpdateTexture(t, nullptr, pixels.data(), tex->pixelWidth() * 4);
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   tex->gpuHandle = t;
   tex->gpuRelease = releaseTexture;
   return t;
 }
 
-void SdlRenderer::drawTexturedQuad(const Texture* tex, const Quad& q, Rgba color, BlendMode blend) {
+void SdlRenderer::drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color,
+                                   BlendMode blend) {
+  if (!tex) return;
+  Quad q = quad;
+  if (!tex->mapQuad(q)) return;
   const std::uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
   RVertex v[4];
   for (int i = 0; i < 4; ++i) v[i] = RVertex{q.pos[i], q.uv[i]};
-  drawTriangles(tex, v, 4, idx, 6, color, blend);
+  submit(tex, v, 4, idx, 6, color, blend);
 }
 
 void SdlRenderer::drawTriangles(const Texture* tex, const RVertex* vertices,
                                 std::size_t vertexCount, const std::uint16_t* indices,
                                 std::size_t indexCount, Rgba color, BlendMode blend) {
+  if (!tex || !tex->partial()) {
+    submit(tex, vertices, vertexCount, indices, indexCount, color, blend);
+    return;
+  }
+  std::vector<RVertex> mapped(vertices, vertices + vertexCount);
+  for (RVertex& v : mapped) v.uv = tex->pixelUv(v.uv);
+  submit(tex, mapped.data(), vertexCount, indices, indexCount, color, blend);
+}
+
+void SdlRenderer::submit(const Texture* tex, const RVertex* vertices, std::size_t vertexCount,
+                         const std::uint16_t* indices, std::size_t indexCount, Rgba color,
+                         BlendMode blend) {
   auto* t = static_cast<SDL_Texture*>(textureFor(tex));
   if (!t || vertexCount == 0) return;
   SDL_SetTextureBlendMode(t,

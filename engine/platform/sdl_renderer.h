@@ -31,6 +31,9 @@ class SdlRenderer : public Renderer {
  private:
   void toPixels(RVec2 p, float& x, float& y) const;
   void* textureFor(const Texture* tex);
+  // Texture coordinates already across the kept pixels.
+  void submit(const Texture* tex, const RVertex* vertices, std::size_t vertexCount,
+              const std::uint16_t* indices, std::size_t indexCount, Rgba color, BlendMode blend);
   SDL_Renderer* r_;
   int w_ = 768, h_ = 1024;
   Viewport picture_;

@@ -2,6 +2,8 @@
 
 #include <spng.h>
 
+#include <bit>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -48,9 +50,19 @@ PictureResult failure(std::string why) {
   return r;
 }
 
-PictureResult decodePng(std::span<const std::uint8_t> bytes) {
+// Where a decode writes: the buffer for the picture's pixels, asked for once the header has
+// passed its checks, and what to do with each row once it is decoded.
+struct PngSink {
+  virtual ~PngSink() = default;
+  virtual std::uint8_t* buffer(int width, int height) = 0;
+  virtual void row(int /*y*/) {}
+};
+
+// The checks every picture passes, then the pixels into `sink`; an error, or "" when decoded.
+std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
+                          PictureCanvas& canvas) {
   spng_ctx* ctx = spng_ctx_new(0);
-  if (!ctx) return failure("out of memory");
+  if (!ctx) return "out of memory";
   struct Free {
     spng_ctx* c;
     ~Free() { spng_ctx_free(c); }
@@ -58,57 +70,184 @@ PictureResult decodePng(std::span<const std::uint8_t> bytes) {
   // Limits before the first byte is read: no chunk or header may ask for more than this.
   spng_set_image_limits(ctx, kMaxPictureSide, kMaxPictureSide);
   spng_set_chunk_limits(ctx, 16u << 20, 64u << 20);
-  if (spng_set_png_buffer(ctx, bytes.data(), bytes.size()) != 0) return failure(kNotAPicture);
+  if (spng_set_png_buffer(ctx, bytes.data(), bytes.size()) != 0) return kNotAPicture;
   spng_ihdr ihdr{};
   if (const int rc = spng_get_ihdr(ctx, &ihdr); rc != 0)
-    return failure(std::string(kNotAPicture) + ": " + spng_strerror(rc));
+    return std::string(kNotAPicture) + ": " + spng_strerror(rc);
   if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxPictureSide ||
       ihdr.height > kMaxPictureSide ||
       static_cast<std::int64_t>(ihdr.width) * ihdr.height > kMaxPicturePixels)
-    return failure("too large: " + std::to_string(ihdr.width) + " x " +
-                   std::to_string(ihdr.height) + " pixels");
+    return "too large: " + std::to_string(ihdr.width) + " x " + std::to_string(ihdr.height) +
+           " pixels";
   std::size_t size = 0;
   if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != 0 ||
       size != static_cast<std::size_t>(ihdr.width) * ihdr.height * 4)
-    return failure(kNotAPicture);
-  Image img(static_cast<int>(ihdr.width), static_cast<int>(ihdr.height));
-  if (const int rc =
-          spng_decode_image(ctx, img.pixels.data(), size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
-      rc != 0)
-    return failure(std::string(kNotAPicture) + ": " + spng_strerror(rc));
+    return kNotAPicture;
+  const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
+  std::uint8_t* out = sink.buffer(w, h);
+  const std::size_t stride = static_cast<std::size_t>(w) * 4;
+  if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
+    // Row by row, so what a row needs next is done while it is still in the cache.
+    if (const int rc = spng_decode_image(ctx, nullptr, 0, SPNG_FMT_RGBA8,
+                                         SPNG_DECODE_TRNS | SPNG_DECODE_PROGRESSIVE);
+        rc != 0)
+      return std::string(kNotAPicture) + ": " + spng_strerror(rc);
+    for (int y = 0; y < h; ++y) {
+      const int rc = spng_decode_row(ctx, out + y * stride, stride);
+      if (rc != 0 && !(rc == SPNG_EOI && y == h - 1))
+        return std::string(kNotAPicture) + ": " + spng_strerror(rc);
+      sink.row(y);
+    }
+  } else {
+    if (const int rc = spng_decode_image(ctx, out, size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); rc != 0)
+      return std::string(kNotAPicture) + ": " + spng_strerror(rc);
+    for (int y = 0; y < h; ++y) sink.row(y);
+  }
+  canvas = PictureCanvas::whole(w, h);
+  std::uint32_t texts = 0;
+  if (spng_get_text(ctx, nullptr, &texts) == 0 && texts > 0) {
+    std::vector<spng_text> text(texts);
+    if (spng_get_text(ctx, text.data(), &texts) == 0)
+      for (const spng_text& t : text) {
+        if (std::strcmp(t.keyword, kCanvasKeyword) != 0) continue;
+        const auto c = parseCanvasText(std::string_view(t.text, t.length));
+        if (!c)
+          return "its canvas text is not a part of a picture: " + std::string(t.text, t.length);
+        canvas = *c;
+      }
+  }
+  return {};
+}
+
+PictureResult decodePng(std::span<const std::uint8_t> bytes) {
+  struct Straight : PngSink {
+    Image img;
+    std::uint8_t* buffer(int width, int height) override {
+      img = Image(width, height);
+      return img.pixels.data();
+    }
+  } sink;
   PictureResult r;
-  r.image = std::move(img);
+  r.error = decodePngInto(bytes, sink, r.canvas);
+  if (r.error.empty()) r.image = std::move(sink.img);
   return r;
+}
+
+// Reads a picture file's bytes under the loader's limits: nothing when it cannot, with why.
+std::optional<std::vector<std::uint8_t>> readPictureFile(const std::string& path,
+                                                         std::string& error, bool& missing) {
+  if (isSpecialFile(path)) {
+    error = "not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::error_code ec;
+    error = std::filesystem::exists(path, ec) ? "cannot be read" : "missing";
+    missing = error == "missing";
+    return std::nullopt;
+  }
+  in.seekg(0, std::ios::end);
+  const std::streamoff length = in.tellg();
+  in.seekg(0, std::ios::beg);
+  if (length < 0) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  if (static_cast<std::uint64_t>(length) > kMaxPictureFileBytes) {
+    error = "too large: " + std::to_string(length) + " bytes";
+    return std::nullopt;
+  }
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
+    error = "cannot be read";
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool isPng(std::span<const std::uint8_t> bytes) {
+  return bytes.size() >= sizeof kPngSignature &&
+         std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0;
 }
 
 }  // namespace
 
 PictureResult decodePicture(std::span<const std::uint8_t> bytes) {
-  if (bytes.size() >= sizeof kPngSignature &&
-      std::memcmp(bytes.data(), kPngSignature, sizeof kPngSignature) == 0)
-    return decodePng(bytes);
+  if (isPng(bytes)) return decodePng(bytes);
   return failure(kNotAPicture);
 }
 
 PictureResult decodePictureFile(const std::string& path) {
-  if (isSpecialFile(path)) return failure("not a file");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    PictureResult r = failure(std::filesystem::exists(path, ec) ? "cannot be read" : "missing");
-    r.missing = r.error == "missing";
+  PictureResult r;
+  const auto bytes = readPictureFile(path, r.error, r.missing);
+  if (!bytes) return r;
+  return decodePicture(*bytes);
+}
+
+void premultiplyRow(const std::uint8_t* p, std::uint32_t* out, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i, p += 4) {
+    const unsigned a = p[3];
+    auto mul = [a](unsigned c) {  // rounded c * a / 255, as the renderer rounds
+      const unsigned t = c * a + 128;
+      return (t + (t >> 8)) >> 8;
+    };
+    out[i] = a == 255 ? (p[0] | p[1] << 8 | p[2] << 16 | 255u << 24)
+                      : (mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24);
+  }
+}
+
+PremultipliedResult decodePremultipliedFile(const std::string& path) {
+  // The decoder writes R, G, B, A bytes; read as one little-endian word that is the packed form.
+  static_assert(std::endian::native == std::endian::little);
+  PremultipliedResult r;
+  const auto bytes = readPictureFile(path, r.error, r.missing);
+  if (!bytes) return r;
+  if (!isPng(*bytes)) {
+    r.error = kNotAPicture;
     return r;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0) return failure("cannot be read");
-  if (static_cast<std::uint64_t>(length) > kMaxPictureFileBytes)
-    return failure("too large: " + std::to_string(length) + " bytes");
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length))
-    return failure("cannot be read");
-  return decodePicture(bytes);
+  struct Premultiplying : PngSink {
+    PremultipliedPicture pic;
+    std::uint8_t* buffer(int width, int height) override {
+      pic.width = width;
+      pic.height = height;
+      pic.pixels.resize(static_cast<std::size_t>(width) * height);
+      return reinterpret_cast<std::uint8_t*>(pic.pixels.data());
+    }
+    void row(int y) override {
+      std::uint32_t* px = pic.pixels.data() + static_cast<std::size_t>(y) * pic.width;
+      premultiplyRow(reinterpret_cast<const std::uint8_t*>(px), px, pic.width);
+    }
+  } sink;
+  r.error = decodePngInto(*bytes, sink, r.canvas);
+  if (r.error.empty()) r.picture = std::move(sink.pic);
+  return r;
+}
+
+std::string canvasText(const PictureCanvas& c) {
+  return std::to_string(c.width) + " " + std::to_string(c.height) + " " + std::to_string(c.x) +
+         " " + std::to_string(c.y) + " " + std::to_string(c.w) + " " + std::to_string(c.h);
+}
+
+std::optional<PictureCanvas> parseCanvasText(std::string_view text) {
+  int v[6];
+  std::size_t pos = 0;
+  for (int& n : v) {
+    while (pos < text.size() && text[pos] == ' ') ++pos;
+    const char* first = text.data() + pos;
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), n);
+    if (ec != std::errc() || end == first) return std::nullopt;
+    pos = static_cast<std::size_t>(end - text.data());
+  }
+  while (pos < text.size() && text[pos] == ' ') ++pos;
+  if (pos != text.size()) return std::nullopt;
+  const PictureCanvas c{v[0], v[1], v[2], v[3], v[4], v[5]};
+  const bool fits = c.width >= 1 && c.height >= 1 && c.width <= kMaxPictureSide &&
+                    c.height <= kMaxPictureSide && c.x >= 0 && c.y >= 0 && c.w >= 1 && c.h >= 1 &&
+                    c.x <= c.width - c.w && c.y <= c.height - c.h;
+  if (!fits) return std::nullopt;
+  return c;
 }
 
 std::shared_ptr<Image> loadImageFile(const std::string& path) {
@@ -118,6 +257,10 @@ std::shared_ptr<Image> loadImageFile(const std::string& path) {
 }
 
 bool savePng(const Image& image, const std::string& path) {
+  return savePng(image, PictureCanvas::whole(image.width, image.height), path);
+}
+
+bool savePng(const Image& image, const PictureCanvas& canvas, const std::string& path) {
   if (image.empty()) return false;
   spng_ctx* ctx = spng_ctx_new(SPNG_CTX_ENCODER);
   if (!ctx) return false;
@@ -135,9 +278,18 @@ bool savePng(const Image& image, const std::string& path) {
   ihdr.height = static_cast<std::uint32_t>(image.height);
   ihdr.bit_depth = 8;
   ihdr.color_type = SPNG_COLOR_TYPE_TRUECOLOR_ALPHA;
-  bool ok = spng_set_png_file(ctx, file) == 0 && spng_set_ihdr(ctx, &ihdr) == 0 &&
-            spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
-                              SPNG_ENCODE_FINALIZE) == 0;
+  bool ok = spng_set_png_file(ctx, file) == 0 && spng_set_ihdr(ctx, &ihdr) == 0;
+  std::string text = canvasText(canvas);
+  spng_text chunk{};
+  if (ok && !canvas.plain(image.width, image.height)) {
+    std::strncpy(chunk.keyword, kCanvasKeyword, sizeof chunk.keyword - 1);
+    chunk.type = SPNG_TEXT;
+    chunk.length = text.size();
+    chunk.text = text.data();
+    ok = spng_set_text(ctx, &chunk, 1) == 0;
+  }
+  ok = ok && spng_encode_image(ctx, image.pixels.data(), image.pixels.size(), SPNG_FMT_PNG,
+                               SPNG_ENCODE_FINALIZE) == 0;
   ok = std::fclose(file) == 0 && ok;
   if (!ok) std::remove(path.c_str());
   return ok;

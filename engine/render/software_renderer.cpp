@@ -53,7 +53,7 @@ struct Prim {
 
 struct DrawPaint {
   Paint paint;
-  std::shared_ptr<const std::vector<std::uint32_t>> keep;  // texels outlive the call
+  std::shared_ptr<const PixelBuffer> keep;  // texels outlive the call
 };
 
 struct Vert {
@@ -270,13 +270,17 @@ void SoftwareRenderer::beginFrame(Rgba clear) {
 
 void SoftwareRenderer::endFrame() { flush(); }
 
-void SoftwareRenderer::drawTexturedQuad(const Texture* tex, const Quad& q, Rgba color,
+void SoftwareRenderer::drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color,
                                         BlendMode blend) {
   if (!tex || tex->empty()) return;
+  // Only where the picture has pixels: a trimmed picture's see-through rest is not filled.
+  Quad q = quad;
+  if (!tex->mapQuad(q)) return;
   SpanFn span;
   const auto paint = s_->addPaint(tex, color, blend, span);
   if (!paint) return;
-  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  const float tw = static_cast<float>(tex->pixelWidth()),
+              th = static_cast<float>(tex->pixelHeight());
   const float h = static_cast<float>(height_);
   Vert c[4];
   for (int k = 0; k < 4; ++k) c[k] = {q.pos[k].x, h - q.pos[k].y, q.uv[k].x * tw, q.uv[k].y * th};
@@ -301,9 +305,11 @@ void SoftwareRenderer::drawTriangles(const Texture* tex, const RVertex* vertices
   SpanFn span;
   const auto paint = s_->addPaint(tex, color, blend, span);
   if (!paint) return;
-  const float tw = static_cast<float>(tex->width()), th = static_cast<float>(tex->height());
+  const float tw = static_cast<float>(tex->pixelWidth()),
+              th = static_cast<float>(tex->pixelHeight());
   const float h = static_cast<float>(height_);
   const PixelClip clip = s_->clip(width_, height_);
+  const bool partial = tex->partial();
   for (std::size_t i = 0; i + 2 < indexCount; i += 3) {
     Vert t[3];
     bool ok = true;
@@ -312,7 +318,8 @@ void SoftwareRenderer::drawTriangles(const Texture* tex, const RVertex* vertices
       ok = idx < vertexCount;
       if (ok) {
         const RVertex& vx = vertices[idx];
-        t[k] = {vx.pos.x, h - vx.pos.y, vx.uv.x * tw, vx.uv.y * th};
+        const RVec2 uv = partial ? tex->pixelUv(vx.uv) : vx.uv;
+        t[k] = {vx.pos.x, h - vx.pos.y, uv.x * tw, uv.y * th};
       }
     }
     Prim p;

@@ -367,8 +367,8 @@ inline SpanFn prepare(const Texture* tex, Rgba color, BlendMode blend, bool wide
   }
   if (tex->empty()) return nullptr;
   p.texels = tex->premultiplied().data();
-  p.tw = tex->width();
-  p.th = tex->height();
+  p.tw = tex->pixelWidth();
+  p.th = tex->pixelHeight();
   p.ma = color.a;
   wide = wide && wideSpansAvailable();
   if (color.r == 255 && color.g == 255 && color.b == 255)

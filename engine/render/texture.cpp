@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -10,22 +11,85 @@
 namespace eng {
 namespace fs = std::filesystem;
 
-Texture::Texture(std::string name, const Image& image)
-    : name_(std::move(name)), width_(image.width), height_(image.height) {
-  const std::size_t n = image.empty() ? 0 : static_cast<std::size_t>(width_) * height_;
-  auto premul = std::make_shared<std::vector<std::uint32_t>>(n);
-  const std::uint8_t* p = image.pixels.data();
-  std::uint32_t* out = premul->data();
-  for (std::size_t i = 0; i < n; ++i, p += 4) {
-    const unsigned a = p[3];
-    auto mul = [a](unsigned c) {  // rounded c * a / 255, as the renderer rounds
-      const unsigned t = c * a + 128;
-      return (t + (t >> 8)) >> 8;
-    };
-    out[i] = a == 255 ? (p[0] | p[1] << 8 | p[2] << 16 | 255u << 24)
-                      : (mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24);
-  }
+namespace {
+
+PictureCanvas canvasFor(const PictureCanvas& given, int pixelWidth, int pixelHeight) {
+  if (pixelWidth <= 0 || pixelHeight <= 0) return {};
+  return given.width > 0 ? given : PictureCanvas::whole(pixelWidth, pixelHeight);
+}
+
+}  // namespace
+
+Texture::Texture(std::string name, const Image& image, PictureCanvas canvas)
+    : name_(std::move(name)),
+      pixelWidth_(image.empty() ? 0 : image.width),
+      pixelHeight_(image.empty() ? 0 : image.height),
+      canvas_(canvasFor(canvas, pixelWidth_, pixelHeight_)) {
+  const std::size_t n = static_cast<std::size_t>(pixelWidth_) * pixelHeight_;
+  auto premul = std::make_shared<PixelBuffer>(n);
+  premultiplyRow(image.pixels.data(), premul->data(), n);
   premul_ = std::move(premul);
+}
+
+Texture::Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas)
+    : name_(std::move(name)),
+      pixelWidth_(pixels.width),
+      pixelHeight_(pixels.height),
+      canvas_(canvasFor(canvas, pixels.width, pixels.height)),
+      premul_(std::make_shared<const PixelBuffer>(std::move(pixels.pixels))) {}
+
+RVec2 Texture::pixelUv(RVec2 uv) const {
+  if (!partial()) return uv;
+  const PictureCanvas& c = canvas_;
+  return {
+      (uv.x * static_cast<float>(c.width) - static_cast<float>(c.x)) / static_cast<float>(c.w),
+      (uv.y * static_cast<float>(c.height) - static_cast<float>(c.y)) / static_cast<float>(c.h)};
+}
+
+bool Texture::mapQuad(Quad& q) const {
+  if (!partial()) return true;
+  auto near = [](float a, float b) { return std::abs(a - b) <= 1e-5f; };
+  // Corner 0 is (s, t) = (0, 0), corner 1 (1, 0), corner 3 (0, 1). The quad can be narrowed
+  // when it is a parallelogram whose s runs along one texture axis and t along the other.
+  const RVec2 es{q.uv[1].x - q.uv[0].x, q.uv[1].y - q.uv[0].y};
+  const RVec2 et{q.uv[3].x - q.uv[0].x, q.uv[3].y - q.uv[0].y};
+  const bool uvFlat =
+      near(q.uv[2].x, q.uv[0].x + es.x + et.x) && near(q.uv[2].y, q.uv[0].y + es.y + et.y);
+  const float px = q.pos[1].x + q.pos[3].x - q.pos[0].x, py = q.pos[1].y + q.pos[3].y - q.pos[0].y;
+  const bool posFlat = std::abs(q.pos[2].x - px) <= 0.01f && std::abs(q.pos[2].y - py) <= 0.01f;
+  const bool sAlongU = near(es.y, 0) && near(et.x, 0) && !near(es.x, 0) && !near(et.y, 0);
+  const bool sAlongV = near(es.x, 0) && near(et.y, 0) && !near(es.y, 0) && !near(et.x, 0);
+  if (uvFlat && posFlat && (sAlongU || sAlongV)) {
+    const PictureCanvas& c = canvas_;
+    const float u0 = static_cast<float>(c.x) / static_cast<float>(c.width),
+                u1 = static_cast<float>(c.x + c.w) / static_cast<float>(c.width),
+                v0 = static_cast<float>(c.y) / static_cast<float>(c.height),
+                v1 = static_cast<float>(c.y + c.h) / static_cast<float>(c.height);
+    // The range of a parameter over which a texture coordinate starting at `from` and moving
+    // by `step` stays within [lo, hi], cut to 0..1.
+    auto range = [](float from, float step, float lo, float hi, float& a, float& b) {
+      float ta = (lo - from) / step, tb = (hi - from) / step;
+      if (ta > tb) std::swap(ta, tb);
+      a = std::max(ta, 0.f);
+      b = std::min(tb, 1.f);
+      return a < b;
+    };
+    float s0, s1, t0, t1;
+    const bool any =
+        sAlongU ? range(q.uv[0].x, es.x, u0, u1, s0, s1) && range(q.uv[0].y, et.y, v0, v1, t0, t1)
+                : range(q.uv[0].y, es.y, v0, v1, s0, s1) && range(q.uv[0].x, et.x, u0, u1, t0, t1);
+    if (!any) return false;
+    const Quad in = q;
+    const float ss[4] = {s0, s1, s1, s0}, ts[4] = {t0, t0, t1, t1};
+    for (int k = 0; k < 4; ++k) {
+      const float s = ss[k], t = ts[k];
+      q.pos[k] = {in.pos[0].x + (in.pos[1].x - in.pos[0].x) * s + (in.pos[3].x - in.pos[0].x) * t,
+                  in.pos[0].y + (in.pos[1].y - in.pos[0].y) * s + (in.pos[3].y - in.pos[0].y) * t};
+      q.uv[k] = {in.uv[0].x + es.x * s + et.x * t, in.uv[0].y + es.y * s + et.y * t};
+    }
+  }
+  for (RVec2& uv : q.uv) uv = pixelUv(uv);
+  return true;
 }
 
 Texture::~Texture() {
@@ -52,8 +116,8 @@ std::vector<std::uint8_t> Texture::straightPixels() const {
 const Image& Texture::image() const {
   std::call_once(straightOnce_, [this] {
     auto img = std::make_unique<Image>();
-    img->width = empty() ? 0 : width_;
-    img->height = empty() ? 0 : height_;
+    img->width = pixelWidth_;
+    img->height = pixelHeight_;
     img->pixels = straightPixels();
     straight_ = std::move(img);
   });
@@ -79,10 +143,10 @@ std::string TextureCache::pathOf(const std::string& name) const {
 }
 
 TextureCache::Decoded TextureCache::decode(const std::string& name, const std::string& path) {
-  PictureResult picture = decodePictureFile(path);
+  PremultipliedResult picture = decodePremultipliedFile(path);
   Decoded d;
   if (picture)
-    d.tex = std::make_shared<Texture>(name, *picture.image);
+    d.tex = std::make_shared<Texture>(name, std::move(*picture.picture), picture.canvas);
   else
     // A file that is there says why it is not shown: not a picture the game reads, too large.
     d.problem = picture.missing ? "missing" : picture.error;

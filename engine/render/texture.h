@@ -13,32 +13,48 @@
 #include <vector>
 
 #include "render/image.h"
+#include "render/renderer.h"
 
 namespace eng {
 
 class Texture {
  public:
-  // Keeps the picture premultiplied only; the straight copy is not kept.
-  Texture(std::string name, const Image& image);
+  // Keeps the picture premultiplied only; the straight copy is not kept. Without a canvas the
+  // image is the whole picture.
+  Texture(std::string name, const Image& image, PictureCanvas canvas = {});
+  // Takes a decoder's premultiplied pixels as they are.
+  Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
   const std::string& name() const { return name_; }
-  int width() const { return width_; }
-  int height() const { return height_; }
-  bool empty() const { return width_ <= 0 || height_ <= 0; }
-  // Straight-alpha RGBA8, made from the premultiplied pixels on first use and then kept (for
-  // tools and tests; drawing never needs it).
+  // The picture's size, what layouts and content sizes use, whatever its file stores.
+  int width() const { return canvas_.width; }
+  int height() const { return canvas_.height; }
+  bool empty() const { return pixelWidth_ <= 0 || pixelHeight_ <= 0; }
+  // The pixels kept, and the part of the picture they cover (see PictureCanvas).
+  int pixelWidth() const { return pixelWidth_; }
+  int pixelHeight() const { return pixelHeight_; }
+  const PictureCanvas& canvas() const { return canvas_; }
+  bool partial() const { return !canvas_.plain(pixelWidth_, pixelHeight_); }
+  // Texture coordinates across the picture to coordinates across the kept pixels (outside
+  // 0..1 beyond them; a partial picture's file keeps a see-through edge for that).
+  RVec2 pixelUv(RVec2 uv) const;
+  // A quad drawing the picture (or a part of it) narrowed to where the kept pixels lie, with
+  // its coordinates across them: drawing it shows the same, without the see-through rest.
+  // False when none of the kept pixels lies under it.
+  bool mapQuad(Quad& q) const;
+
+  // Straight-alpha RGBA8 of the kept pixels, made on first use and then kept (for tools and
+  // tests; drawing never needs it).
   const Image& image() const;
   // The straight-alpha pixels made afresh, for a window to upload and drop.
   std::vector<std::uint8_t> straightPixels() const;
   // Premultiplied pixels packed as R | G<<8 | B<<16 | A<<24, what the software rasterizer samples.
-  const std::vector<std::uint32_t>& premultiplied() const { return *premul_; }
+  const PixelBuffer& premultiplied() const { return *premul_; }
   // The same pixels, shared: a renderer that draws later keeps them alive.
-  const std::shared_ptr<const std::vector<std::uint32_t>>& premultipliedShared() const {
-    return premul_;
-  }
+  const std::shared_ptr<const PixelBuffer>& premultipliedShared() const { return premul_; }
   // Memory the pixels take.
   std::size_t bytes() const { return premul_->size() * sizeof(std::uint32_t); }
 
@@ -48,8 +64,9 @@ class Texture {
 
  private:
   std::string name_;
-  int width_ = 0, height_ = 0;
-  std::shared_ptr<const std::vector<std::uint32_t>> premul_;
+  int pixelWidth_ = 0, pixelHeight_ = 0;
+  PictureCanvas canvas_;
+  std::shared_ptr<const PixelBuffer> premul_;
   mutable std::once_flag straightOnce_;
   mutable std::unique_ptr<Image> straight_;
 };

@@ -130,5 +130,81 @@ TEST(Image, EmptyImageIsNotSavedAndOutOfRangeAccessIsHarmless) {
   EXPECT_EQ(img.at(1, 1), (Rgba{1, 2, 3, 4}));
 }
 
+TEST(Image, CanvasTextNamesAPartOfAPictureOrNothing) {
+  struct Case {
+    const char* text;
+    std::optional<PictureCanvas> want;
+  };
+  const Case cases[] = {
+      {"1024 786 211 192 202 102", PictureCanvas{1024, 786, 211, 192, 202, 102}},
+      {" 10 10 0 0 10 10 ", PictureCanvas{10, 10, 0, 0, 10, 10}},
+      {"10 10 5 5 5 5", PictureCanvas{10, 10, 5, 5, 5, 5}},
+      {"10 10 6 5 5 5", std::nullopt},  // past the right edge
+      {"10 10 0 0 0 4", std::nullopt},  // nothing kept
+      {"10 10 -1 0 4 4", std::nullopt},
+      {"9000 10 0 0 4 4", std::nullopt},  // larger than any picture
+      {"10 10 0 0 4", std::nullopt},
+      {"10 10 0 0 4 4 4", std::nullopt},
+      {"10 10 0 0 4 4x", std::nullopt},
+      {"", std::nullopt},
+      {"10 10 0 0 2147483647 4", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseCanvasText(c.text), c.want) << c.text;
+}
+
+TEST(Image, APartOfAPictureReadsBackWithItsCanvasStraightAndPremultiplied) {
+  testing::TempDir dir;
+  Image part(3, 2, {200, 100, 50, 255});
+  part.set(1, 0, {200, 100, 50, 128});
+  part.set(2, 1, {0, 0, 0, 0});
+  const PictureCanvas where{300, 200, 40, 60, 6, 4};  // kept at half resolution
+  ASSERT_TRUE(savePng(part, where, dir.file("part.png")));
+
+  const PictureResult straight = decodePictureFile(dir.file("part.png"));
+  ASSERT_TRUE(straight) << straight.error;
+  EXPECT_EQ(straight.canvas, where);
+  EXPECT_EQ(straight.image->at(1, 0), (Rgba{200, 100, 50, 128}));
+
+  const PremultipliedResult pre = decodePremultipliedFile(dir.file("part.png"));
+  ASSERT_TRUE(pre) << pre.error;
+  EXPECT_EQ(pre.canvas, where);
+  ASSERT_EQ(pre.picture->width, 3);
+  ASSERT_EQ(pre.picture->pixels.size(), 6u);
+  EXPECT_EQ(pre.picture->pixels[0], 0xFF3264C8u);  // opaque: as it is
+  EXPECT_EQ(pre.picture->pixels[1], 0x80193264u);  // half: each channel times 128 / 255
+  EXPECT_EQ(pre.picture->pixels[5], 0u);
+
+  // A whole picture carries no canvas text and reads as itself.
+  ASSERT_TRUE(savePng(part, dir.file("whole.png")));
+  EXPECT_EQ(decodePremultipliedFile(dir.file("whole.png")).canvas, PictureCanvas::whole(3, 2));
+  // The premultiplied path gives the same reasons as the straight one.
+  EXPECT_EQ(decodePremultipliedFile(dir.file("none.png")).error, "missing");
+  EXPECT_TRUE(decodePremultipliedFile(dir.file("none.png")).missing);
+}
+
+TEST(Image, ACanvasTextThatNamesNoPartIsRefused) {
+  testing::TempDir dir;
+  // Written by hand: the writer only writes canvases that fit.
+  const Image img(4, 4, {1, 2, 3, 255});
+  ASSERT_TRUE(savePng(img, PictureCanvas{8, 8, 4, 4, 4, 4}, dir.file("ok.png")));
+  std::ifstream in(dir.file("ok.png"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string good = "8 8 4 4 4 4", bad = "8 8 5 4 4 4";
+  const std::size_t at = bytes.find(good);
+  ASSERT_NE(at, std::string::npos);
+  bytes.replace(at, bad.size(), bad);
+  // The chunk's checksum: type and data.
+  const std::size_t type = at - std::string("canvas").size() - 1 - 4;
+  const std::size_t len = 4 + std::string("canvas").size() + 1 + good.size();
+  const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(bytes.data() + type), len);
+  for (int i = 0; i < 4; ++i)
+    bytes[type + len + i] = static_cast<char>((crc >> (24 - 8 * i)) & 0xFF);
+  std::ofstream(dir.file("bad.png"), std::ios::binary) << bytes;
+  const PictureResult r = decodePictureFile(dir.file("bad.png"));
+  EXPECT_FALSE(r);
+  EXPECT_NE(r.error.find("canvas"), std::string::npos) << r.error;
+  EXPECT_FALSE(decodePremultipliedFile(dir.file("bad.png")));
+}
+
 }  // namespace
 }  // namespace eng

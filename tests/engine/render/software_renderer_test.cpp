@@ -275,6 +275,81 @@ TEST(SoftwareRenderer, ProjectedQuadKeepsItsTaperedShape) {
   EXPECT_EQ(at(r, 290, 195).r, 0);
 }
 
+TEST(SoftwareRenderer, APictureKeptInPartOrAtHalfResolutionDrawsAsTheWholeOne) {
+  // The whole picture: 2 x 2 blocks of colour inside (16, 8)-(48, 40), see-through around.
+  const int W = 80, H = 60, X = 16, Y = 8, PW = 32, PH = 32;
+  Image whole(W, H);
+  for (int y = Y; y < Y + PH; ++y)
+    for (int x = X; x < X + PW; ++x)
+      whole.set(
+          x, y,
+          {static_cast<std::uint8_t>(40 + 6 * (x / 2)), static_cast<std::uint8_t>((y / 2) * 8),
+           static_cast<std::uint8_t>((x / 2 + y / 2) % 2 ? 255 : 60),
+           static_cast<std::uint8_t>(y < Y + 4 ? 128 : 255)});
+  // What a trimmed file keeps: the part with a see-through edge, and the same at half size.
+  Image part(PW + 4, PH + 4), half((PW + 4) / 2, (PH + 4) / 2);
+  for (int y = 0; y < part.height; ++y)
+    for (int x = 0; x < part.width; ++x) part.set(x, y, whole.at(X - 2 + x, Y - 2 + y));
+  for (int y = 0; y < half.height; ++y)
+    for (int x = 0; x < half.width; ++x) half.set(x, y, part.at(2 * x, 2 * y));
+  const PictureCanvas where{W, H, X - 2, Y - 2, PW + 4, PH + 4};
+  const Texture full("whole", whole), trimmed("part", part, where), reduced("half", half, where);
+  EXPECT_EQ(trimmed.width(), W);
+  EXPECT_EQ(reduced.height(), H);
+  EXPECT_TRUE(reduced.partial());
+  EXPECT_EQ(reduced.bytes(), half.pixels.size());
+
+  Quad flipped = spriteQuad({300, 300}, W, H, 3, 3, 0);
+  for (auto& uv : flipped.uv) uv.x = 1 - uv.x;
+  Quad region = rectQuad(100, 500, 120, 60);  // the picture's right half only, drawn wide
+  region.uv[0] = region.uv[3] = {0.5f, 0};
+  region.uv[0].y = 1;
+  region.uv[1] = {1, 1};
+  region.uv[2] = {1, 0};
+  const Quad draws[] = {rectQuad(10, 10, W * 4.f, H * 4.f), spriteQuad({400, 700}, W, H, 5, 4, 30),
+                        flipped, region};
+  for (const Quad& q : draws) {
+    SoftwareRenderer a(kW, kH, 1), b(kW, kH, 1), c(kW, kH, 1);
+    for (auto* r : {&a, &b, &c}) r->beginFrame({20, 30, 40, 255});
+    a.drawTexturedQuad(&full, q);
+    b.drawTexturedQuad(&trimmed, q);
+    c.drawTexturedQuad(&reduced, q);
+    // The same quad as two triangles, as skeleton meshes draw.
+    const std::uint16_t idx[6] = {0, 1, 2, 0, 2, 3};
+    RVertex v[4];
+    for (int k = 0; k < 4; ++k) v[k] = {{q.pos[k].x + 300, q.pos[k].y}, q.uv[k]};
+    a.drawTriangles(&full, v, 4, idx, 6);
+    b.drawTriangles(&trimmed, v, 4, idx, 6);
+    c.drawTriangles(&reduced, v, 4, idx, 6);
+    const Image &fa = a.frame(), &fb = b.frame(), &fc = c.frame();
+    // Nearest texels: a pixel on a texel's very edge may take what its neighbour shows in the
+    // whole picture's frame, never anything else.
+    auto nearby = [&fa](int x, int y, Rgba p) {
+      for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+          if (fa.at(x + dx, y + dy) == p) return true;
+      return false;
+    };
+    int shown = 0, exact = 0, wrong = 0;
+    for (int y = 0; y < kH; ++y)
+      for (int x = 0; x < kW; ++x) {
+        shown += !(fa.at(x, y) == Rgba{20, 30, 40, 255});
+        for (const Image* f : {&fb, &fc}) {
+          exact += f->at(x, y) == fa.at(x, y);
+          wrong += !nearby(x, y, f->at(x, y));
+        }
+      }
+    EXPECT_GT(shown, 1000);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_GE(exact, 2 * kW * kH - shown / 50);
+  }
+  // A part of the picture outside what is kept draws nothing at all.
+  Quad corner = rectQuad(0, 0, 100, 100);
+  for (auto& uv : corner.uv) uv = {uv.x * 0.1f, uv.y * 0.1f};
+  Quad mapped = corner;
+  EXPECT_FALSE(trimmed.mapQuad(mapped));
+}
+
 TEST(SoftwareRenderer, SavedScreenshotReadsBack) {
   testing::TempDir dir;
   SoftwareRenderer r;
