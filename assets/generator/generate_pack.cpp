@@ -6,6 +6,8 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -46,21 +48,46 @@ bool ensureParent(const fs::path& file, std::string* error) {
   return !ec;
 }
 
+// The file keeps only the drawn part and a see-through pixel around it (so its edges blend as
+// in the whole picture), and a large part at half resolution: a placeholder needs no more, and
+// every screen decodes and holds a fraction of the memory. The "canvas" chunk keeps the
+// picture's size and where the part goes, so layouts see the manifest's size.
+constexpr int kHalfResolutionAbove = 300 * 300;  // pixels
+
+eng::PictureCanvas storedPart(const pack::Picture& p) {
+  const auto [ax, ay, aw, ah] = p.area;
+  const bool whole = ax == 0 && ay == 0 && aw == p.width && ah == p.height;
+  const int x0 = whole ? 0 : std::max(ax - 1, 0), y0 = whole ? 0 : std::max(ay - 1, 0);
+  const int x1 = whole ? p.width : std::min(ax + aw + 1, p.width),
+            y1 = whole ? p.height : std::min(ay + ah + 1, p.height);
+  return {p.width, p.height, x0, y0, x1 - x0, y1 - y0};
+}
+
 bool writePicture(const pack::Picture& p, const fs::path& out, pack::Lettering& lettering,
                   std::string* error) {
-  pack::Canvas canvas(p.width, p.height);
+  const eng::PictureCanvas part = storedPart(p);
+  const float scale = part.w * part.h > kHalfResolutionAbove ? 0.5f : 1.f;
+  const int pw = std::max(1, static_cast<int>(std::lround(part.w * scale))),
+            ph = std::max(1, static_cast<int>(std::lround(part.h * scale)));
+  pack::Canvas canvas(pw, ph);
   if (!canvas.valid()) {
     if (error) *error = p.name + ": " + SDL_GetError();
     return false;
   }
+  const float sx = static_cast<float>(pw) / part.w, sy = static_cast<float>(ph) / part.h;
+  const auto [ax, ay, aw, ah] = p.area;
+  const pack::Box box{static_cast<int>(std::lround((ax - part.x) * sx)),
+                      static_cast<int>(std::lround((ay - part.y) * sy)),
+                      std::max(1, static_cast<int>(std::lround(aw * sx))),
+                      std::max(1, static_cast<int>(std::lround(ah * sy)))};
   const pack::ShapeStyle style{p.shape, p.color.value_or(pack::colorForName(p.name)), p.alpha,
                                p.direction, p.tip};
-  pack::drawShape(canvas, style, p.area);
+  pack::drawShape(canvas, style, box);
   if (p.label)
-    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(style, p.area),
+    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(style, box),
                    pack::letteringFor(style));
   const fs::path file = out / p.name;
-  return ensureParent(file, error) && canvas.savePng(file.string(), error);
+  return ensureParent(file, error) && canvas.savePng(file.string(), part, error);
 }
 
 bool writeFile(const fs::path& file, const std::string& text, std::string* error) {

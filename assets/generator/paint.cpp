@@ -1,9 +1,8 @@
 #include "paint.h"
 
-#include <SDL_image.h>
-
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace pack {
@@ -202,8 +201,21 @@ void Canvas::put(int x, int y, Rgb c, int alpha) {
 }
 
 bool Canvas::savePng(const std::string& path, std::string* error) const {
-  if (IMG_SavePNG(surface_, path.c_str()) == 0) return true;
-  if (error) *error = path + ": " + IMG_GetError();
+  return savePng(path, eng::PictureCanvas::whole(width(), height()), error);
+}
+
+bool Canvas::savePng(const std::string& path, const eng::PictureCanvas& where,
+                     std::string* error) const {
+  eng::Image img;
+  img.width = width();
+  img.height = height();
+  img.pixels.resize(static_cast<std::size_t>(img.width) * img.height * 4);
+  for (int y = 0; y < img.height; ++y)
+    std::memcpy(&img.pixels[static_cast<std::size_t>(y) * img.width * 4],
+                static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch,
+                static_cast<std::size_t>(img.width) * 4);
+  if (eng::savePng(img, where, path)) return true;
+  if (error) *error = path + ": cannot write";
   return false;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "manifest.h"
+#include "render/image.h"
 
 namespace pack {
 
@@ -37,6 +38,8 @@ class Canvas {
   // Overwrites one pixel; alpha 0 to 255.
   void put(int x, int y, Rgb c, int alpha);
   bool savePng(const std::string& path, std::string* error) const;
+  // The picture is the part `where` of a larger one (a "canvas" chunk says so).
+  bool savePng(const std::string& path, const eng::PictureCanvas& where, std::string* error) const;
 
  private:
   SDL_Surface* surface_ = nullptr;

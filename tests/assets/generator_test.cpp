@@ -1,5 +1,6 @@
 // The generator on small manifests: how pictures are drawn, what it refuses, and how a
 // regenerated pack forgets what left the manifest.
+#include <SDL_image.h>
 #include <gtest/gtest.h>
 
 #include "support.h"
@@ -38,6 +39,47 @@ TEST_F(GeneratorTest, DrawsAShapeInItsColourWithADarkerBorder) {
   for (int x = 10; x < 90; ++x) lettered += !(named.at(x, 30) == fill);
   EXPECT_GT(lettered, 5);
   for (int x = 10; x < 90; ++x) ASSERT_EQ(plain.at(x, 30), fill) << x;
+}
+
+TEST_F(GeneratorTest, KeepsOnlyTheDrawnPartAndLargePartsAtHalfResolution) {
+  ASSERT_EQ(generateFrom(R"({"pictures": [
+      {"name": "tub.png", "width": 1024, "height": 786, "area": [212, 193, 200, 100]},
+      {"name": "edge.png", "width": 768, "height": 1280, "area": [0, 880, 768, 400]},
+      {"name": "wall.png", "width": 768, "height": 1280},
+      {"name": "icon.png", "width": 100, "height": 100}]})")
+                .exitCode,
+            0);
+  struct Case {
+    const char* name;
+    eng::PictureCanvas canvas;
+    int pixelWidth, pixelHeight;
+  };
+  const Case cases[] = {
+      // A see-through pixel around the shape, none beyond the picture's own edges.
+      {"tub.png", {1024, 786, 211, 192, 202, 102}, 202, 102},
+      {"edge.png", {768, 1280, 0, 879, 768, 401}, 384, 201},
+      {"wall.png", {768, 1280, 0, 0, 768, 1280}, 384, 640},
+      {"icon.png", {100, 100, 0, 0, 100, 100}, 100, 100},
+  };
+  for (const Case& c : cases) {
+    const Picture pic(pack() / c.name);
+    EXPECT_EQ(pic.canvas(), c.canvas) << c.name;
+    EXPECT_EQ(pic.pixelWidth(), c.pixelWidth) << c.name;
+    EXPECT_EQ(pic.pixelHeight(), c.pixelHeight) << c.name;
+    // Any PNG reader opens the file as it is.
+    SDL_Surface* other = IMG_Load((pack() / c.name).string().c_str());
+    ASSERT_NE(other, nullptr) << c.name;
+    EXPECT_EQ(other->w, c.pixelWidth) << c.name;
+    SDL_FreeSurface(other);
+  }
+  // Seen as the whole picture: the shape where the manifest puts it, see-through elsewhere.
+  const Picture tub(pack() / "tub.png"), edge(pack() / "edge.png");
+  EXPECT_EQ(tub.width(), 1024);
+  EXPECT_EQ(tub.at(300, 243).a, 255);
+  EXPECT_EQ(tub.at(211, 243).a, 0);
+  EXPECT_EQ(tub.at(100, 100).a, 0);
+  EXPECT_EQ(edge.at(384, 1100).a, 255);
+  EXPECT_EQ(edge.at(384, 800).a, 0);
 }
 
 TEST_F(GeneratorTest, LeavesSeeThroughWhatTheShapeDoesNotCover) {

@@ -54,17 +54,19 @@ std::vector<nlohmann::json> entries(const nlohmann::json& m, const std::string& 
 }
 
 Picture::Picture(const fs::path& file) {
-  SDL_Surface* raw = IMG_Load(file.string().c_str());
-  if (!raw) return;
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(raw);
-  if (rgba) surface_.reset(rgba, SDL_FreeSurface);
+  eng::PictureResult r = eng::decodePictureFile(file.string());
+  if (!r) return;
+  image_ = std::move(*r.image);
+  canvas_ = r.canvas;
 }
 
 Rgba Picture::at(int x, int y) const {
-  if (!surface_ || x < 0 || y < 0 || x >= width() || y >= height()) return {};
-  const auto* p = static_cast<const std::uint8_t*>(surface_->pixels) + y * surface_->pitch + x * 4;
-  return {p[0], p[1], p[2], p[3]};
+  const eng::PictureCanvas& c = canvas_;
+  if (image_.empty() || x < c.x || y < c.y || x >= c.x + c.w || y >= c.y + c.h) return {};
+  const int px = static_cast<int>((x - c.x + 0.5f) * image_.width / c.w);
+  const int py = static_cast<int>((y - c.y + 0.5f) * image_.height / c.h);
+  const eng::Rgba p = image_.at(px, py);
+  return {p.r, p.g, p.b, p.a};
 }
 
 }  // namespace packtest

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "render/image.h"
 #include "support/temp_dir.h"
 
 namespace packtest {
@@ -38,16 +39,24 @@ struct Rgba {
   bool operator==(const Rgba&) const = default;
 };
 
-// A PNG decoded to RGBA; an empty picture (0 x 0) when it does not load.
+// A PNG decoded to RGBA and seen at the picture's own size: a trimmed or reduced file (its
+// "canvas" chunk) reads as the whole picture, see-through outside the part it keeps. An empty
+// picture (0 x 0) when it does not load.
 class Picture {
  public:
   explicit Picture(const fs::path& file);
-  int width() const { return surface_ ? surface_->w : 0; }
-  int height() const { return surface_ ? surface_->h : 0; }
+  int width() const { return canvas_.width; }
+  int height() const { return canvas_.height; }
+  // The nearest kept pixel at a point of the picture.
   Rgba at(int x, int y) const;
+  // What the file itself holds.
+  const eng::PictureCanvas& canvas() const { return canvas_; }
+  int pixelWidth() const { return image_.width; }
+  int pixelHeight() const { return image_.height; }
 
  private:
-  std::shared_ptr<SDL_Surface> surface_;
+  eng::Image image_;
+  eng::PictureCanvas canvas_;
 };
 
 }  // namespace packtest
