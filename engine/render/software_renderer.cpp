@@ -1,6 +1,7 @@
 #include "render/software_renderer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <optional>
 #include <thread>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "render/band_pool.h"
+#include "render/png_writer.h"
 #include "render/span_kernels.h"
 #include "render/texture.h"
 
@@ -204,6 +206,7 @@ struct SoftwareRenderer::State {
   std::vector<std::vector<std::uint32_t>> bins;  // prim indices per band, in call order
   std::vector<PixelClip> clips;
   std::unique_ptr<BandPool> pool;
+  std::unique_ptr<PngStrips> png;  // kept for the next screenshot
   Image frame;
   bool frameStale = true;
 
@@ -394,17 +397,20 @@ void SoftwareRenderer::rasterBand(int band) {
   }
 }
 
-void SoftwareRenderer::flush() {
-  if (!s_->clear && s_->prims.empty()) return;
-  const int bands = static_cast<int>(s_->bins.size());
+void SoftwareRenderer::runBands(int bands, void (*job)(void* ctx, int band), void* ctx) {
   if (threads_ > 1) {
     if (!s_->pool) s_->pool = std::make_unique<BandPool>(threads_ - 1);
-    s_->pool->run(
-        bands, [](void* self, int b) { static_cast<SoftwareRenderer*>(self)->rasterBand(b); },
-        this);
+    s_->pool->run(bands, job, ctx);
   } else {
-    for (int b = 0; b < bands; ++b) rasterBand(b);
+    for (int b = 0; b < bands; ++b) job(ctx, b);
   }
+}
+
+void SoftwareRenderer::flush() {
+  if (!s_->clear && s_->prims.empty()) return;
+  runBands(
+      static_cast<int>(s_->bins.size()),
+      [](void* self, int b) { static_cast<SoftwareRenderer*>(self)->rasterBand(b); }, this);
   s_->prims.clear();
   s_->paints.clear();
   for (auto& bin : s_->bins) bin.clear();
@@ -426,16 +432,12 @@ const std::uint8_t* unpremultiplyTable() {
   }();
   return table.get();
 }
-}  // namespace
 
-const Image& SoftwareRenderer::frame() {
-  flush();
-  Image& out = s_->frame;
-  if (!s_->frameStale) return out;
-  if (out.width != width_ || out.height != height_) out = Image(width_, height_);
-  std::uint8_t* o = out.pixels.data();
+// A row of premultiplied pixels as straight-alpha R, G, B, A bytes.
+void straightRow(const std::uint32_t* src, int n, std::uint8_t* o) {
   const std::uint8_t* un = unpremultiplyTable();
-  for (const std::uint32_t p : s_->buf) {
+  for (int i = 0; i < n; ++i) {
+    const std::uint32_t p = src[i];
     const std::uint32_t a = p >> 24;
     std::uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF;
     if (a != 255) {
@@ -450,10 +452,70 @@ const Image& SoftwareRenderer::frame() {
     o[3] = static_cast<std::uint8_t>(a);
     o += 4;
   }
+}
+
+// What a screenshot's strips read; written to from several threads at once.
+struct ShotRows {
+  const std::uint32_t* buf;
+  int width;
+  PngStrips* png;
+  PngStrips::RowFill fill;
+  mutable std::atomic<bool> seeThrough{false}, failed{false};
+};
+
+// R, G, B of a row; opaque pixels need no unpremultiplying.
+void shotRowRgb(const void* ctx, int y, std::uint8_t* o) {
+  const auto& r = *static_cast<const ShotRows*>(ctx);
+  const std::uint32_t* src = r.buf + static_cast<std::size_t>(y) * r.width;
+  std::uint32_t all = 0xFFFFFFFFu;
+  for (int i = 0; i < r.width; ++i) {
+    const std::uint32_t p = src[i];
+    all &= p;
+    o[0] = static_cast<std::uint8_t>(p);
+    o[1] = static_cast<std::uint8_t>(p >> 8);
+    o[2] = static_cast<std::uint8_t>(p >> 16);
+    o += 3;
+  }
+  if ((all >> 24) != 255) r.seeThrough.store(true, std::memory_order_relaxed);
+}
+
+void shotRowRgba(const void* ctx, int y, std::uint8_t* o) {
+  const auto& r = *static_cast<const ShotRows*>(ctx);
+  straightRow(r.buf + static_cast<std::size_t>(y) * r.width, r.width, o);
+}
+}  // namespace
+
+const Image& SoftwareRenderer::frame() {
+  flush();
+  Image& out = s_->frame;
+  if (!s_->frameStale) return out;
+  if (out.width != width_ || out.height != height_) out = Image(width_, height_);
+  straightRow(s_->buf.data(), width_ * height_, out.pixels.data());
   s_->frameStale = false;
   return out;
 }
 
-bool SoftwareRenderer::savePng(const std::string& path) { return eng::savePng(frame(), path); }
+bool SoftwareRenderer::savePng(const std::string& path) {
+  flush();
+  if (!s_->png) s_->png = std::make_unique<PngStrips>();
+  // Straight from the frame buffer, a strip per thread. A frame is nearly always opaque, and
+  // three channels are a quarter less to compress; a strip that meets a see-through pixel
+  // says so, and the picture is encoded again with alpha.
+  ShotRows rows{s_->buf.data(), width_, s_->png.get(), shotRowRgb};
+  for (const int channels : {3, 4}) {
+    if (channels == 4) rows.fill = shotRowRgba;
+    if (!rows.png->begin(width_, height_, channels, threads_)) return false;
+    runBands(
+        rows.png->strips(),
+        [](void* ctx, int strip) {
+          const auto& r = *static_cast<const ShotRows*>(ctx);
+          if (!r.png->encode(strip, r.fill, &r)) r.failed.store(true, std::memory_order_relaxed);
+        },
+        &rows);
+    if (rows.failed) return false;
+    if (!rows.seeThrough) break;
+  }
+  return rows.png->write(path);
+}
 
 }  // namespace eng

@@ -49,12 +49,16 @@ class SoftwareRenderer final : public Renderer {
 
   // Straight-alpha copy of what was drawn so far (pending draws are done first).
   const Image& frame();
+  // What was drawn so far as a PNG, encoded in strips on the renderer's threads: RGB when
+  // every pixel is opaque, RGBA otherwise.
   bool savePng(const std::string& path);
 
  private:
   struct State;
   void flush();
   void rasterBand(int band);
+  // job(ctx, b) for every b in [0, bands), shared out over the renderer's threads.
+  void runBands(int bands, void (*job)(void* ctx, int band), void* ctx);
 
   int width_, height_, threads_;
   std::unique_ptr<State> s_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "png_header.h"
 #include "render/texture.h"
 #include "temp_dir.h"
 
@@ -362,6 +363,28 @@ TEST(SoftwareRenderer, SavedScreenshotReadsBack) {
   EXPECT_EQ(img->height, kH);
   EXPECT_EQ(img->at(5, kH - 5), (Rgba{255, 128, 0, 255}));
   EXPECT_EQ(img->at(5, 5), (Rgba{0, 0, 0, 255}));
+}
+
+TEST(SoftwareRenderer, ScreenshotIsTheFrameOnAnyThreadCountWithAlphaOnlyWhenSeeThrough) {
+  testing::TempDir dir;
+  Texture tex("t", Image(2, 2, {200, 40, 90, 128}));
+  for (const int threads : {1, 3}) {
+    for (const bool opaque : {true, false}) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, opaque " << opaque);
+      SoftwareRenderer r(97, 61, threads);
+      // See-through, the bottom row only (the last strip): its alpha must not be lost.
+      r.beginFrame({10, 20, 30, static_cast<std::uint8_t>(opaque ? 255 : 0)});
+      r.fillRect(0, 1, 97, 60, {10, 20, 30, 255});
+      r.fillRect(0, 0, 40, 30, {255, 128, 0, 255});
+      r.drawTexturedQuad(&tex, rectQuad(20, 10, 50, 40));
+      const std::string file = dir.file("s.png");
+      ASSERT_TRUE(r.savePng(file));
+      EXPECT_EQ(testing::pngColourType(file), opaque ? 2 : 6);
+      const PictureResult back = decodePictureFile(file);
+      ASSERT_TRUE(back) << back.error;
+      EXPECT_EQ(back.image->pixels, r.frame().pixels);
+    }
+  }
 }
 
 }  // namespace
