@@ -52,6 +52,8 @@ void* SdlRenderer::textureFor(const Texture* tex) {
   SDL_SetTextureScaleMode(t, SDL_ScaleModeLinear);
   tex->gpuHandle = t;
   tex->gpuRelease = releaseTexture;
+  // The display has the pixels now: the texture's own copy is read again only if needed.
+  tex->releasePixels();
   return t;
 }
 

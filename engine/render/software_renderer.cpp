@@ -220,9 +220,10 @@ struct SoftwareRenderer::State {
   std::optional<std::uint32_t> addPaint(const Texture* tex, Rgba color, BlendMode blend,
                                         SpanFn& span) {
     DrawPaint dp;
+    // Held first: the paint samples exactly these pixels until the frame is drawn.
+    if (tex) dp.keep = tex->premultipliedShared();
     span = prepare(tex, color, blend, wide, dp.paint);
     if (!span) return std::nullopt;
-    if (tex) dp.keep = tex->premultipliedShared();
     paints.push_back(std::move(dp));
     return static_cast<std::uint32_t>(paints.size() - 1);
   }

@@ -31,12 +31,41 @@ Texture::Texture(std::string name, const Image& image, PictureCanvas canvas)
   premul_ = std::move(premul);
 }
 
-Texture::Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas)
+Texture::Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas,
+                 std::string source)
     : name_(std::move(name)),
       pixelWidth_(pixels.width),
       pixelHeight_(pixels.height),
       canvas_(canvasFor(canvas, pixels.width, pixels.height)),
+      source_(std::move(source)),
       premul_(std::make_shared<const PixelBuffer>(std::move(pixels.pixels))) {}
+
+bool Texture::releasePixels() const {
+  if (source_.empty() || empty()) return false;
+  std::lock_guard lock(pixelsMutex_);
+  premul_.reset();
+  return true;
+}
+
+bool Texture::pixelsReleased() const {
+  std::lock_guard lock(pixelsMutex_);
+  return !premul_;
+}
+
+std::shared_ptr<const PixelBuffer> Texture::pixels() const {
+  std::lock_guard lock(pixelsMutex_);
+  if (premul_) return premul_;
+  PremultipliedResult again = decodePremultipliedFile(source_);
+  if (again && again.picture->width == pixelWidth_ && again.picture->height == pixelHeight_) {
+    premul_ = std::make_shared<const PixelBuffer>(std::move(again.picture->pixels));
+  } else {
+    // The file changed or went while the game ran: see-through rather than other pixels.
+    trace::emit("asset-reread-failed", {{"file", name_}});
+    premul_ = std::make_shared<const PixelBuffer>(
+        static_cast<std::size_t>(pixelWidth_) * pixelHeight_, 0u);
+  }
+  return premul_;
+}
 
 RVec2 Texture::pixelUv(RVec2 uv) const {
   if (!partial()) return uv;
@@ -97,9 +126,10 @@ Texture::~Texture() {
 }
 
 std::vector<std::uint8_t> Texture::straightPixels() const {
-  std::vector<std::uint8_t> out(premul_->size() * 4);
+  const std::shared_ptr<const PixelBuffer> px = pixels();
+  std::vector<std::uint8_t> out(px->size() * 4);
   std::uint8_t* o = out.data();
-  for (const std::uint32_t p : *premul_) {
+  for (const std::uint32_t p : *px) {
     const std::uint32_t a = p >> 24;
     for (int c = 0; c < 3; ++c) {
       const std::uint32_t v = (p >> (8 * c)) & 0xFF;
@@ -146,7 +176,7 @@ TextureCache::Decoded TextureCache::decode(const std::string& name, const std::s
   PremultipliedResult picture = decodePremultipliedFile(path);
   Decoded d;
   if (picture)
-    d.tex = std::make_shared<Texture>(name, std::move(*picture.picture), picture.canvas);
+    d.tex = std::make_shared<Texture>(name, std::move(*picture.picture), picture.canvas, path);
   else
     // A file that is there says why it is not shown: not a picture the game reads, too large.
     d.problem = picture.missing ? "missing" : picture.error;

@@ -22,8 +22,9 @@ class Texture {
   // Keeps the picture premultiplied only; the straight copy is not kept. Without a canvas the
   // image is the whole picture.
   Texture(std::string name, const Image& image, PictureCanvas canvas = {});
-  // Takes a decoder's premultiplied pixels as they are.
-  Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas);
+  // Takes a decoder's premultiplied pixels as they are; `source` is the file they came from.
+  Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas,
+          std::string source = {});
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -52,11 +53,18 @@ class Texture {
   // The straight-alpha pixels made afresh, for a window to upload and drop.
   std::vector<std::uint8_t> straightPixels() const;
   // Premultiplied pixels packed as R | G<<8 | B<<16 | A<<24, what the software rasterizer samples.
-  const PixelBuffer& premultiplied() const { return *premul_; }
+  const PixelBuffer& premultiplied() const { return *pixels(); }
   // The same pixels, shared: a renderer that draws later keeps them alive.
-  const std::shared_ptr<const PixelBuffer>& premultipliedShared() const { return premul_; }
-  // Memory the pixels take.
-  std::size_t bytes() const { return premul_->size() * sizeof(std::uint32_t); }
+  std::shared_ptr<const PixelBuffer> premultipliedShared() const { return pixels(); }
+  // Memory the pixels take, here or on a window's display.
+  std::size_t bytes() const {
+    return static_cast<std::size_t>(pixelWidth_) * pixelHeight_ * sizeof(std::uint32_t);
+  }
+  // A window that holds the pixels on its display drops the texture's own copy: a picture read
+  // from a file is read from it again if something draws it in software later (a screenshot),
+  // one made in memory keeps its copy. True when the copy went. Called from the drawing thread.
+  bool releasePixels() const;
+  bool pixelsReleased() const;
 
   // Slot for a window backend's own texture; it sets the release hook with it.
   mutable void* gpuHandle = nullptr;
@@ -66,7 +74,10 @@ class Texture {
   std::string name_;
   int pixelWidth_ = 0, pixelHeight_ = 0;
   PictureCanvas canvas_;
-  std::shared_ptr<const PixelBuffer> premul_;
+  std::shared_ptr<const PixelBuffer> pixels() const;
+  std::string source_;
+  mutable std::mutex pixelsMutex_;
+  mutable std::shared_ptr<const PixelBuffer> premul_;
   mutable std::once_flag straightOnce_;
   mutable std::unique_ptr<Image> straight_;
 };

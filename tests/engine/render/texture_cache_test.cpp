@@ -185,6 +185,34 @@ TEST_F(TextureCacheTest, TheRunningScreensPicturesStayWhateverTheBudget) {
   EXPECT_FALSE(cache.contains("k0.png") && cache.contains("k1.png"));
 }
 
+TEST_F(TextureCacheTest, APictureWhosePixelsAWindowHoldsIsReadAgainOnlyWhenDrawnInSoftware) {
+  TraceLog log;
+  const TexturePtr cat = cache.get("pets/cat.png");
+  ASSERT_NE(cat, nullptr);
+  const std::vector<std::uint32_t> before(cat->premultiplied().begin(), cat->premultiplied().end());
+  const std::size_t bytes = cache.bytes();
+  ASSERT_TRUE(cat->releasePixels());
+  EXPECT_TRUE(cat->pixelsReleased());
+  // Its size and the memory it stands for stay: the window holds the same pixels.
+  EXPECT_EQ(cat->width(), 4);
+  EXPECT_EQ(cache.bytes(), bytes);
+  const std::vector<std::uint32_t> again(cat->premultiplied().begin(), cat->premultiplied().end());
+  EXPECT_EQ(again, before);
+  EXPECT_FALSE(cat->pixelsReleased());
+
+  // A picture made in memory has nothing to read again from: it keeps its copy.
+  const TexturePtr made = cache.addImage("made", Image(2, 2, {1, 2, 3, 255}));
+  EXPECT_FALSE(made->releasePixels());
+  EXPECT_EQ(made->premultiplied().size(), 4u);
+
+  // A file gone meanwhile reads as see-through, said once in the trace.
+  const TexturePtr bowl = cache.get("bowl.png");
+  ASSERT_TRUE(bowl->releasePixels());
+  std::filesystem::remove(dir.file("bowl.png"));
+  EXPECT_EQ(bowl->premultiplied(), PixelBuffer(9, 0u));
+  EXPECT_EQ(log.count("asset-reread-failed", "bowl.png"), 1);
+}
+
 TEST(TextureTest, PremultipliedCopyScalesColourByAlpha) {
   Image img(2, 1, {200, 100, 50, 128});
   img.set(1, 0, {255, 255, 255, 0});
