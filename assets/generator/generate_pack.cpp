@@ -82,10 +82,10 @@ bool writePicture(const pack::Picture& p, const fs::path& out, pack::Lettering& 
                       std::max(1, static_cast<int>(std::lround(ah * sy)))};
   const pack::ShapeStyle style{p.shape, p.color.value_or(pack::colorForName(p.name)), p.alpha,
                                p.direction, p.tip};
-  pack::drawShape(canvas, style, box);
+  pack::drawShape(canvas, style, box, sx);
   if (p.label)
-    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(style, box),
-                   pack::letteringFor(style));
+    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(style, box, sx),
+                   pack::letteringFor(style), sx);
   const fs::path file = out / p.name;
   return ensureParent(file, error) && canvas.savePng(file.string(), part, error);
 }

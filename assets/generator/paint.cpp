@@ -219,14 +219,15 @@ bool Canvas::savePng(const std::string& path, const eng::PictureCanvas& where,
   return false;
 }
 
-void drawShape(Canvas& canvas, const ShapeStyle& style, Box box) {
+void drawShape(Canvas& canvas, const ShapeStyle& style, Box box, float scale) {
   const auto [bx, by, bw, bh] = box;
-  const float w = static_cast<float>(bw), h = static_cast<float>(bh);
-  const float border = std::clamp(std::min(w, h) / 20.f, 1.f, 6.f);
+  // The shape is measured in the picture's own units, its edges smoothed over one pixel.
+  const float w = static_cast<float>(bw) / scale, h = static_cast<float>(bh) / scale;
+  const float border = std::clamp(std::min(w, h) / 20.f, 1.f, 6.f) * scale;
   const Rgb edge = darker(style.fill, 0.6f);
   for (int y = 0; y < bh; ++y) {
     for (int x = 0; x < bw; ++x) {
-      const float d = shapeDist(style, {x + 0.5f, y + 0.5f}, w, h);
+      const float d = shapeDist(style, {(x + 0.5f) / scale, (y + 0.5f) / scale}, w, h) * scale;
       const float cover = std::clamp(0.5f - d, 0.f, 1.f);
       if (cover <= 0) continue;
       const float inner = std::clamp(0.5f - (d + border), 0.f, 1.f);
@@ -239,8 +240,9 @@ void drawShape(Canvas& canvas, const ShapeStyle& style, Box box) {
   }
 }
 
-Box labelBox(const ShapeStyle& style, Box box) {
+Box labelBox(const ShapeStyle& style, Box box, float scale) {
   const auto [x, y, w, h] = box;
+  const float uw = static_cast<float>(w) / scale, uh = static_cast<float>(h) / scale;
   // Explicit captures: clang before 16 cannot capture structured bindings.
   const auto part = [x = x, y = y, w = w, h = h](float fx, float fy, float fw, float fh) {
     return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
@@ -255,16 +257,16 @@ Box labelBox(const ShapeStyle& style, Box box) {
       return part(0.18f, 0.3f, 0.64f, 0.4f);
     case Shape::Frame: {
       // The middle is see-through: the name goes on the top bar.
-      const int t = static_cast<int>(frameThickness(static_cast<float>(w), static_cast<float>(h)));
+      const int t = static_cast<int>(frameThickness(uw, uh) * scale);
       return {x + t, y, w - 2 * t, t};
     }
     case Shape::Arrow:
       return part(0.1f, 0.3f, 0.8f, 0.4f);
     case Shape::Hand: {
-      const HandGeometry g = handGeometry(static_cast<float>(w), static_cast<float>(h), style.tip);
-      const int r = static_cast<int>(g.palmRadius);
-      return {x + static_cast<int>(g.palm.x) - r * 4 / 5, y + static_cast<int>(g.palm.y) - r / 2,
-              r * 8 / 5, r};
+      const HandGeometry g = handGeometry(uw, uh, style.tip);
+      const int r = static_cast<int>(g.palmRadius * scale);
+      return {x + static_cast<int>(g.palm.x * scale) - r * 4 / 5,
+              y + static_cast<int>(g.palm.y * scale) - r / 2, r * 8 / 5, r};
     }
   }
   return box;
@@ -286,7 +288,7 @@ TTF_Font* Lettering::font(int points) {
 
 bool Lettering::usable() { return font(100) != nullptr; }
 
-bool Lettering::draw(Canvas& canvas, std::string_view text, Box box, Rgb color) {
+bool Lettering::draw(Canvas& canvas, std::string_view text, Box box, Rgb color, float scale) {
   constexpr int kSmallest = 7;
   const std::string s(text);
   if (s.empty() || box[2] <= 0 || box[3] <= 0) return false;
@@ -295,7 +297,7 @@ bool Lettering::draw(Canvas& canvas, std::string_view text, Box box, Rgb color) 
   if (!font(100) || TTF_SizeUTF8(font(100), s.c_str(), &w, &h) != 0 || w <= 0 || h <= 0)
     return false;
   const float k = std::min(static_cast<float>(box[2]) / w, static_cast<float>(box[3]) / h);
-  int points = std::min(160, static_cast<int>(100 * k));
+  int points = std::min(static_cast<int>(160 * scale), static_cast<int>(100 * k));
   while (points >= kSmallest) {
     TTF_Font* f = font(points);
     if (f && TTF_SizeUTF8(f, s.c_str(), &w, &h) == 0 && w <= box[2] && h <= box[3]) break;

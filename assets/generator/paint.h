@@ -53,9 +53,11 @@ struct ShapeStyle {
   std::array<float, 2> tip{0.5f, 1.f};
 };
 
-void drawShape(Canvas& canvas, const ShapeStyle& style, Box box);
+// `box` is in the canvas's pixels, `scale` its pixels per unit of the picture (below 1 for a
+// picture kept at a lower resolution): borders and rings keep their size in the picture.
+void drawShape(Canvas& canvas, const ShapeStyle& style, Box box, float scale = 1.f);
 // The part of a shape drawn in `box` that a label can cover without leaving it.
-Box labelBox(const ShapeStyle& style, Box box);
+Box labelBox(const ShapeStyle& style, Box box, float scale = 1.f);
 // Dark lettering on light fills, white on dark ones; a ring's name sits in its see-through
 // middle, so it takes the ring's own colour.
 Rgb letteringFor(const ShapeStyle& style);
@@ -70,7 +72,8 @@ class Lettering {
 
   bool usable();
   // Centred in `box`, shrunk to fit it; false when it would come out too small to read.
-  bool draw(Canvas& canvas, std::string_view text, Box box, Rgb color);
+  // `scale` as for drawShape: the largest lettering keeps its size in the picture.
+  bool draw(Canvas& canvas, std::string_view text, Box box, Rgb color, float scale = 1.f);
 
  private:
   TTF_Font* font(int points);
