@@ -1,5 +1,6 @@
 #include "render/png_writer.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -35,10 +36,10 @@ bool writeChunk(std::FILE* f, const char type[4], const std::uint8_t* data, std:
   std::uint8_t head[8];
   put32(head, n);
   std::memcpy(head + 4, type, 4);
-  uLong crc = crc32(0, head + 4, 4);
-  if (n) crc = crc32(crc, data, n);
+  std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+  if (n) crc = libdeflate_crc32(crc, data, n);
   std::uint8_t tail[4];
-  put32(tail, static_cast<std::uint32_t>(crc));
+  put32(tail, crc);
   return writeAll(f, head, 8) && writeAll(f, data, n) && writeAll(f, tail, 4);
 }
 
@@ -53,12 +54,12 @@ bool writeImageData(std::FILE* f, const std::vector<Piece>& pieces) {
     put32(head, n);
     std::memcpy(head + 4, "IDAT", 4);
     if (!writeAll(f, head, 8)) return false;
-    uLong crc = crc32(0, head + 4, 4);
+    std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
     for (std::uint32_t left = n; left > 0;) {
       const Piece& p = pieces[piece];
-      const auto take = static_cast<uInt>(std::min<std::size_t>(left, p.size - offset));
+      const auto take = static_cast<std::uint32_t>(std::min<std::size_t>(left, p.size - offset));
       if (take) {
-        crc = crc32(crc, p.data + offset, take);
+        crc = libdeflate_crc32(crc, p.data + offset, take);
         if (!writeAll(f, p.data + offset, take)) return false;
       }
       left -= take;
@@ -69,7 +70,7 @@ bool writeImageData(std::FILE* f, const std::vector<Piece>& pieces) {
       }
     }
     std::uint8_t tail[4];
-    put32(tail, static_cast<std::uint32_t>(crc));
+    put32(tail, crc);
     if (!writeAll(f, tail, 4)) return false;
     total -= n;
   }
@@ -84,7 +85,8 @@ struct PngStrips::Strip {
   std::vector<std::uint8_t> rows;  // kChunkRows rows, each with its filter byte
   std::vector<std::uint8_t> out;   // the strip's compressed bytes, out[0, size)
   std::size_t size = 0;
-  uLong adler = 1, rawBytes = 0;
+  std::uint32_t adler = 1;
+  std::uint64_t rawBytes = 0;
   bool ok = false;
 
   ~Strip() {
@@ -143,7 +145,7 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_ + 1;
   s.rows.resize(rowBytes * kChunkRows);
   s.size = 0;
-  s.adler = adler32(0, Z_NULL, 0);
+  s.adler = 1;  // the checksum of nothing
   s.rawBytes = 0;
   const bool last = static_cast<std::size_t>(strip) + 1 == used_;
   for (int y = s.y0; y < s.y1; y += kChunkRows) {
@@ -154,7 +156,7 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
       fill(ctx, y + k, row + 1);
     }
     const std::size_t bytes = rowBytes * n;
-    s.adler = adler32_z(s.adler, s.rows.data(), bytes);
+    s.adler = libdeflate_adler32(s.adler, s.rows.data(), bytes);
     s.rawBytes += bytes;
     s.z.next_in = s.rows.data();
     s.z.avail_in = static_cast<uInt>(bytes);
