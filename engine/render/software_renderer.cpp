@@ -1,8 +1,12 @@
 #include "render/software_renderer.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -236,7 +240,10 @@ struct SoftwareRenderer::State {
 };
 
 int SoftwareRenderer::defaultThreads() {
-  const unsigned hw = std::thread::hardware_concurrency();
+  // The processors this process may run on (a pinned run has fewer than the machine).
+  unsigned hw = std::thread::hardware_concurrency();
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) hw = static_cast<unsigned>(CPU_COUNT(&set));
   return static_cast<int>(std::clamp(hw, 1u, 4u));
 }
 
@@ -469,13 +476,20 @@ void shotRowRgb(const void* ctx, int y, std::uint8_t* o) {
   const auto& r = *static_cast<const ShotRows*>(ctx);
   const std::uint32_t* src = r.buf + static_cast<std::size_t>(y) * r.width;
   std::uint32_t all = 0xFFFFFFFFu;
-  for (int i = 0; i < r.width; ++i) {
+  int i = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    // Four bytes stored per pixel, the fourth overwritten by the next pixel's first.
+    for (; i + 1 < r.width; ++i, o += 3) {
+      all &= src[i];
+      std::memcpy(o, &src[i], 4);
+    }
+  }
+  for (; i < r.width; ++i, o += 3) {
     const std::uint32_t p = src[i];
     all &= p;
     o[0] = static_cast<std::uint8_t>(p);
     o[1] = static_cast<std::uint8_t>(p >> 8);
     o[2] = static_cast<std::uint8_t>(p >> 16);
-    o += 3;
   }
   if ((all >> 24) != 255) r.seeThrough.store(true, std::memory_order_relaxed);
 }
