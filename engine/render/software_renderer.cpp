@@ -513,13 +513,14 @@ const Image& SoftwareRenderer::frame() {
 bool SoftwareRenderer::savePng(const std::string& path) {
   flush();
   if (!s_->png) s_->png = std::make_unique<PngStrips>();
-  // Straight from the frame buffer, a strip per thread. A frame is nearly always opaque, and
-  // three channels are a quarter less to compress; a strip that meets a see-through pixel
-  // says so, and the picture is encoded again with alpha.
+  // Straight from the frame buffer, two strips per thread: flat and busy parts compress at
+  // different speeds, and a thread done early takes another strip. A frame is nearly always
+  // opaque, and three channels are a quarter less to compress; a strip that meets a
+  // see-through pixel says so, and the picture is encoded again with alpha.
   ShotRows rows{s_->buf.data(), width_, s_->png.get(), shotRowRgb};
   for (const int channels : {3, 4}) {
     if (channels == 4) rows.fill = shotRowRgba;
-    if (!rows.png->begin(width_, height_, channels, threads_)) return false;
+    if (!rows.png->begin(width_, height_, channels, 2 * threads_)) return false;
     runBands(
         rows.png->strips(),
         [](void* ctx, int strip) {
