@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -266,6 +267,8 @@ class Session {
   void updateBackground();
   bool hidden() const { return windowHidden_ || scriptHidden_; }
   void drawOverlay(Renderer& r);
+  TexturePtr overlayText(float size, const std::string& text, Rgba color,
+                         TextAlign align = TextAlign::Left);
   void shutdown();
 
   const ShellOptions& o_;  // runMain may still settle some options after building the session
@@ -274,6 +277,7 @@ class Session {
   SDL_Renderer* sdl_ = nullptr;
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SoftwareRenderer> shotRenderer_;
+  std::map<std::string, TexturePtr> overlayTexts_;
   bool quit_ = false;
   bool scripted_ = false;
   std::string scriptFile_;
@@ -438,6 +442,18 @@ void Session::pumpEvents() {
   }
 }
 
+TexturePtr Session::overlayText(float size, const std::string& text, Rgba color, TextAlign align) {
+  // The same few texts frame after frame and shot after shot: each is rendered once.
+  char look[64];
+  std::snprintf(look, sizeof look, "%g %u %u %u %u %d|", size, color.r, color.g, color.b, color.a,
+                static_cast<int>(align));
+  const std::string key = look + text;
+  auto it = overlayTexts_.find(key);
+  if (it != overlayTexts_.end()) return it->second;
+  if (overlayTexts_.size() >= 16) overlayTexts_.clear();
+  return overlayTexts_[key] = renderText("", size, text, color, std::nullopt, align);
+}
+
 void Session::drawOverlay(Renderer& r) {
   // The top banner, once loaded.
   const auto& since = overlays_.topBannerSince();
@@ -445,7 +461,7 @@ void Session::drawOverlay(Renderer& r) {
     const float h = static_cast<float>(jni::desktop::bannerPixelHeight()) * 1024.f /
                     std::max(1.f, frameSize().height);
     r.fillRect(0, 1024 - h, 768, h, Rgba{30, 30, 30, 230});
-    auto t = renderText("", 22, "advertisement banner", Rgba{220, 220, 220, 255});
+    const TexturePtr t = overlayText(22, "advertisement banner", Rgba{220, 220, 220, 255});
     if (t && !t->empty()) {
       const float x = 384 - t->width() / 2.f, y = 1024 - h / 2 - t->height() / 2.f;
       r.drawTexturedQuad(t.get(), Quad{{{x, y},
@@ -460,8 +476,8 @@ void Session::drawOverlay(Renderer& r) {
   }
   if (overlays_.fullScreen().empty()) return;
   r.fillRect(0, 0, 768, 1024, Rgba{0, 0, 0, 210});
-  auto t = renderText("", 30, overlays_.fullScreen() + "\n(click or back to close)",
-                      Rgba{255, 255, 255, 255}, std::nullopt, TextAlign::Center);
+  const TexturePtr t = overlayText(30, overlays_.fullScreen() + "\n(click or back to close)",
+                                   Rgba{255, 255, 255, 255}, TextAlign::Center);
   if (t && !t->empty()) {
     const float x = 384 - t->width() / 2.f, y = 512 - t->height() / 2.f;
     r.drawTexturedQuad(t.get(), Quad{{{x, y},
@@ -745,6 +761,7 @@ void Session::shutdown() {
   Director::get().reset();
   setOpenGLView(nullptr);
   // GPU textures go before the renderer that made them.
+  overlayTexts_.clear();
   textureCache().clear();
   renderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
