@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "render/software_renderer.h"
 #include "render/texture.h"
+#include "spine/skeleton_cache.h"
 #include "toolkit/Preload.h"
 #include "ui/render_context.h"
 
@@ -59,12 +60,14 @@ void firstVisit(benchmark::State& state, const ScreenBench& bench, const std::st
     state.PauseTiming();
     startDevice();
     textureCache().clear();
+    spine::skeletonCache().clear();
     auto h = std::make_unique<Harness>();
     // What the screen before it decoded ahead, within the game's own budget.
     textureCache().setBudget(std::size_t{platform::kWindowTextureBudgetMiB} << 20);
     Preload::install();
     Preload::screens({cls});
     textureCache().waitForPreloads();
+    spine::skeletonCache().waitForPreloads();
     state.ResumeTiming();
     Director::get().runWithScene(bench.make());
     h->frame();

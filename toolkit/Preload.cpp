@@ -7,6 +7,7 @@
 #include "core/scene.h"
 #include "render/picture_groups.h"
 #include "render/texture.h"
+#include "ui/skeleton_node.h"
 
 namespace Preload {
 namespace {
@@ -75,6 +76,8 @@ void screens(const std::vector<std::string>& screenClasses) {
   std::vector<std::string> wanted;
   for (const std::string& c : screenClasses)
     for (std::string& g : groupsOf(c)) wanted.push_back(std::move(g));
+  // Skeletons first: one of them takes longer to parse than most pictures take to decode.
+  eng::SkeletonNode::preload(groups().skeletons(wanted));
   eng::TextureCache& cache = eng::textureCache();
   const std::size_t budget = cache.budget();
   cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX));

@@ -1,7 +1,8 @@
 #pragma once
 // Decoding ahead: each screen that comes in has the pictures of the screens that may follow
-// it decoded on background threads, from what the manifest lists for them, so that building
-// them waits for nothing. Scene changes and their timing stay exactly as they are.
+// it decoded, and their skeletons parsed, on background threads, from what the manifest lists for
+// them, so that building them waits for nothing. Scene changes and their timing stay exactly as
+// they are.
 #include <string>
 #include <vector>
 
@@ -12,7 +13,8 @@ std::vector<std::string> groupsOf(const std::string& screenClass);
 // The screen classes that may come right after `screenClass` (the loading screen's next one
 // follows LEVELNO).
 std::vector<std::string> nextAfter(const std::string& screenClass);
-// Decodes ahead the pictures of these screens, as many as the cache's budget holds.
+// Parses ahead the skeletons of these screens and decodes their pictures, as many as the
+// cache's budget holds.
 void screens(const std::vector<std::string>& screenClasses);
 // Keeps the pictures this screen draws out of the texture budget's reach while it runs.
 void keepRunning(const std::string& screenClass);

@@ -37,6 +37,7 @@
 #include "render/software_renderer.h"
 #include "render/text.h"
 #include "render/texture.h"
+#include "spine/skeleton_cache.h"
 #include "store/key_value_store.h"
 #include "ui/render_context.h"
 
@@ -859,8 +860,9 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     if (o.shots.empty()) o.shots = (fs::path(dataDir) / "demo-shots").string();
   }
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
-  // decoding ahead would only add pictures nobody asks for.
+  // decoding or parsing ahead would only add what nobody asks for.
   textureCache().setPreloading(!headless);
+  spine::skeletonCache().setPreloading(!headless);
   textureCache().setBudget(std::size_t{o.textureBudgetMiB.value_or(
                                headless ? kHeadlessTextureBudgetMiB : kWindowTextureBudgetMiB)}
                            << 20);

@@ -1,5 +1,6 @@
 #include "render/picture_groups.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -9,8 +10,13 @@
 namespace eng {
 
 namespace {
-// Page names of an atlas (a line naming a picture, its "size: W,H" line after it).
-std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlas) {
+// Pages of an atlas (a line naming a picture, its "size: W,H" line after it), named the way a
+// skeleton asks for them: beside the atlas, from its absolute path.
+std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlasFile) {
+  std::error_code ec;
+  const std::filesystem::path abs = std::filesystem::absolute(atlasFile, ec);
+  const std::string atlas = (ec ? atlasFile : abs).lexically_normal().string();
+  const std::string folder = atlas.substr(0, atlas.find_last_of('/') + 1);
   std::vector<PictureGroups::Page> pages;
   std::ifstream in(atlas);
   std::string line;
@@ -19,7 +25,7 @@ std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlas) 
     const auto dot = line.rfind('.');
     if (line.find(':') == std::string::npos && dot != std::string::npos &&
         line.substr(dot) == ".png") {
-      pages.push_back({line, 0});
+      pages.push_back({folder + line, 0});
     } else if (!pages.empty() && line.rfind("size:", 0) == 0) {
       unsigned w = 0, h = 0;
       if (std::sscanf(line.c_str() + 5, "%u,%u", &w, &h) == 2 && w <= 16384 && h <= 16384)
@@ -32,6 +38,7 @@ std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlas) 
 
 bool PictureGroups::load(const std::string& manifestFile) {
   groups_.clear();
+  skeletons_.clear();
   std::ifstream in(manifestFile);
   if (!in) return false;
   const nlohmann::json m = nlohmann::json::parse(in, nullptr, false);
@@ -61,11 +68,22 @@ bool PictureGroups::load(const std::string& manifestFile) {
           if (u.is_string()) users.push_back(u.get<std::string>());
       if (users.empty() && g.contains("screen") && g["screen"].is_string())
         users.push_back(g["screen"].get<std::string>());
-      for (const Picture& page : atlasPages(dir / (sk["name"].get<std::string>() + ".atlas")))
+      const std::string name = sk["name"].get<std::string>();
+      for (const std::string& u : users) skeletons_[u].push_back(name);
+      for (const Picture& page : atlasPages(dir / (name + ".atlas")))
         for (const std::string& u : users) groups_[u].push_back(page);
     }
   }
   return !groups_.empty();
+}
+
+std::vector<std::string> PictureGroups::skeletons(const std::vector<std::string>& groups) const {
+  std::vector<std::string> out;
+  for (const std::string& g : groups)
+    if (const auto it = skeletons_.find(g); it != skeletons_.end())
+      for (const std::string& name : it->second)
+        if (std::find(out.begin(), out.end(), name) == out.end()) out.push_back(name);
+  return out;
 }
 
 std::vector<std::string> PictureGroups::pictures(const std::vector<std::string>& groups,

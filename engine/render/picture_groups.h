@@ -1,6 +1,6 @@
 #pragma once
-// The pictures each group of the asset manifest lists, so a game can decode ahead what its
-// next screens draw.
+// The pictures and skeletons each group of the asset manifest lists, so a game can decode and
+// parse ahead what its next screens draw.
 #include <cstddef>
 #include <map>
 #include <string>
@@ -15,9 +15,13 @@ class PictureGroups {
   bool load(const std::string& manifestFile);
   bool empty() const { return groups_.empty(); }
   // The pictures of these groups in order, each once, as long as their decoded size stays
-  // within `maxBytes`; an unknown group adds nothing.
+  // within `maxBytes`; an unknown group adds nothing. A skeleton's atlas pages come under
+  // their absolute paths, the names the skeleton draws them by.
   std::vector<std::string> pictures(const std::vector<std::string>& groups,
                                     std::size_t maxBytes) const;
+
+  // The skeletons these groups use (the manifest's names, without ".json"), each once.
+  std::vector<std::string> skeletons(const std::vector<std::string>& groups) const;
 
   struct Page {
     std::string name;
@@ -27,6 +31,7 @@ class PictureGroups {
  private:
   using Picture = Page;
   std::map<std::string, std::vector<Picture>, std::less<>> groups_;
+  std::map<std::string, std::vector<std::string>, std::less<>> skeletons_;
 };
 
 }  // namespace eng

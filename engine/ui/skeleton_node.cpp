@@ -3,10 +3,8 @@
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <mutex>
 #include <set>
-#include <tuple>
 #include <utility>
 
 #include "core/asset_report.h"
@@ -14,6 +12,7 @@
 #include "render/texture.h"
 #include "spine/animation_state.h"
 #include "spine/skeleton.h"
+#include "spine/skeleton_cache.h"
 #include "ui/render_context.h"
 
 namespace eng {
@@ -30,30 +29,6 @@ std::string underRoot(const std::string& file) {
   const fs::path abs = fs::absolute(p, ec);
   return (ec ? p : abs).lexically_normal().string();
 }
-
-// A file's identity for the cache: a changed or replaced file is read again.
-struct Stamp {
-  fs::file_time_type time{};
-  std::uintmax_t size = 0;
-  bool operator==(const Stamp&) const = default;
-};
-Stamp stampOf(const std::string& path) {
-  std::error_code ec;
-  Stamp s;
-  s.time = fs::last_write_time(path, ec);
-  if (ec) return {};
-  s.size = fs::file_size(path, ec);
-  return ec ? Stamp{} : s;
-}
-
-// Parsed skeletons by file, so building a screen again reads nothing.
-struct CachedData {
-  Stamp json, atlas;
-  std::shared_ptr<spine::SkeletonData> data;
-};
-std::mutex g_cacheMutex;
-std::map<std::tuple<std::string, std::string, float>, CachedData> g_cache;
-int g_loads = 0;
 
 // A skeleton that loads but cannot draw all of itself: its atlas is missing, or lacks
 // regions the attachments name. The parts go unseen, so the person running it hears of it.
@@ -74,16 +49,13 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name,
                                                 const std::string& atlasName,
                                                 const std::string& json, const std::string& atlas,
                                                 float scale) {
-  const Stamp js = stampOf(json), as = stampOf(atlas);
-  std::lock_guard lock(g_cacheMutex);
-  CachedData& entry = g_cache[{json, atlas, scale}];
-  if (entry.data && entry.json == js && entry.atlas == as) return entry.data;
-  ++g_loads;
-  std::string error;
-  entry = CachedData{js, as, spine::loadSkeletonData(json, atlas, scale, &error)};
-  if (!entry.data) {
+  spine::SkeletonCache::Loaded got = spine::skeletonCache().get({json, atlas, scale});
+  // Reported when the files were read for this node, whether here or ahead of it.
+  if (!got.fresh) return got.data;
+  if (!got.data) {
     // The loader names the path itself; the warning names the file once, the atlas when it
     // is the atlas that does not parse.
+    std::string& error = got.error;
     if (stripPathPrefix(error, atlas)) {
       reportAssetProblemOnce(atlasName, error);
     } else {
@@ -91,9 +63,9 @@ std::shared_ptr<spine::SkeletonData> loadCached(const std::string& name,
       reportAssetProblemOnce(name, error.empty() ? "does not load" : error);
     }
   } else {
-    reportAtlasGaps(atlasName, atlas, *entry.data);
+    reportAtlasGaps(atlasName, atlas, *got.data);
   }
-  return entry.data;
+  return got.data;
 }
 // The skeleton's name in the trace: its file's base name.
 std::string baseName(const std::string& file) { return fs::path(file).stem().string(); }
@@ -103,9 +75,13 @@ std::uint8_t channel(float v) {
 }
 }  // namespace
 
-int SkeletonNode::loadCount() {
-  std::lock_guard lock(g_cacheMutex);
-  return g_loads;
+int SkeletonNode::loadCount() { return spine::skeletonCache().parseCount(); }
+
+void SkeletonNode::preload(const std::vector<std::string>& names, float scale) {
+  std::vector<spine::SkeletonFiles> files;
+  for (const std::string& n : names)
+    files.push_back({underRoot(n + ".json"), underRoot(n + ".atlas"), scale});
+  spine::skeletonCache().preload(files);
 }
 
 SkeletonNode::SkeletonNode() = default;

@@ -24,6 +24,9 @@ class SkeletonNode : public Node {
                                                        float scale = 1.f);
   // Files are parsed once and shared until they change on disk; this counts the parses.
   static int loadCount();
+  // Parses "name.json" with "name.atlas" ahead, off this thread, for a later createWithFiles
+  // of the same files and scale; what they lack is reported when that node is made.
+  static void preload(const std::vector<std::string>& names, float scale = 1.f);
   bool loaded() const { return skeleton_ != nullptr; }
   const std::string& fileName() const { return file_; }
   std::string pictureName() const override { return file_; }

@@ -6,8 +6,10 @@
 #include "jni/host_backend.h"
 #include "jni/java_classes.h"
 #include "screens/MainScreen.h"
+#include "spine/skeleton_cache.h"
 #include "support/game_test.h"
 #include "support/render_probe.h"
+#include "toolkit/Preload.h"
 #include "toolkit/ScreenFrame.h"
 #include "ui/skeleton_node.h"
 
@@ -154,6 +156,30 @@ TEST_F(FrameTest, BuildingAScreenAgainWithAWarmCacheReadsNoFile) {
   EXPECT_EQ(textureCache().loadCount(), pictures);
   EXPECT_EQ(SkeletonNode::loadCount(), skeletons);
   EXPECT_TRUE(textureCache().missingNames().empty());
+}
+
+TEST_F(FrameTest, AScreenPreparedAheadIsBuiltAndDrawnWithoutReadingAFile) {
+  // What the screen before the title does for it, under either form of the asset folder.
+  const auto pack = std::filesystem::path(PELLMORE_TEST_PACK);
+  for (const std::string& root : {pack.string(), std::filesystem::relative(pack).string()}) {
+    SCOPED_TRACE(root);
+    textureCache().clear();
+    spine::skeletonCache().clear();
+    textureCache().setAssetRoot(root);
+    Preload::install();
+    Director::get().onSceneEntered = nullptr;  // only what the title itself reads counts
+    Preload::screens({"MainScreen"});
+    textureCache().waitForPreloads();
+    spine::skeletonCache().waitForPreloads();
+    const int pictures = textureCache().loadCount();
+    const int skeletons = SkeletonNode::loadCount();
+    Director::get().runWithScene(MainScreen::createScene());
+    h.advance(0.1);
+    renderScene(Director::get().getRunningScene());
+    EXPECT_EQ(textureCache().loadCount(), pictures);
+    EXPECT_EQ(SkeletonNode::loadCount(), skeletons);
+    EXPECT_TRUE(textureCache().missingNames().empty());
+  }
 }
 
 TEST_F(FrameTest, SkeletonPagesLoadUnderARelativeAssetFolder) {

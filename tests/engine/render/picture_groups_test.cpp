@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "temp_dir.h"
@@ -21,8 +22,12 @@ TEST(PictureGroups, ListsEachGroupsPicturesAndTheAtlasPagesOfTheSkeletonsItUses)
       << "\ngirl.png\nsize: 8,8\nformat: RGBA8888\narm\n  xy: 0, 0\n";
   PictureGroups g;
   ASSERT_TRUE(g.load(dir.file("manifest.json")));
+  // An atlas page under the name the skeleton draws it by: beside the atlas, absolute.
+  const std::string page = std::filesystem::absolute(dir.file("girl.png")).lexically_normal();
   EXPECT_EQ(g.pictures({"title", "hub", "nowhere"}, SIZE_MAX),
-            (std::vector<std::string>{"bg.png", "btn.png", "girl.png", "tile.png"}));
+            (std::vector<std::string>{"bg.png", "btn.png", page, "tile.png"}));
+  EXPECT_EQ(g.skeletons({"hub", "title", "characters"}), (std::vector<std::string>{"girl"}));
+  EXPECT_TRUE(g.skeletons({"hub"}).empty());
   // Within the cap: the first pictures that fit, in order.
   EXPECT_EQ(g.pictures({"title", "hub"}, 10 * 10 * 4 + 2 * 2 * 4),
             (std::vector<std::string>{"bg.png", "btn.png"}));

@@ -9,11 +9,14 @@
 #include "core/harness.h"
 #include "core/trace.h"
 #include "render/software_renderer.h"
+#include "spine/skeleton_cache.h"
 #include "support/render_probe.h"
+#include "support/temp_dir.h"
 #include "ui/label.h"
 #include "ui/particle_node.h"
 #include "ui/progress.h"
 #include "ui/render_context.h"
+#include "ui/skeleton_node.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -176,4 +179,50 @@ TEST(ParticleNode, AFileThatDoesNotParseOrIsMissingIsReportedOnceWithWhatIsWrong
   EXPECT_EQ(seen[1]["problem"], "missing");
   EXPECT_EQ(err, "warning: " + file + ": " + problem + "\nwarning: " + gone + ": missing\n");
   std::filesystem::remove_all(dir);
+}
+
+TEST(SkeletonNode, WhatAPreloadedSkeletonLacksIsReportedWhenItsNodeIsMadeAsWithoutPreloading) {
+  testsupport::TempDir dir;
+  const std::string skeleton =
+      nlohmann::json{
+          {"bones", {{{"name", "root"}}}},
+          {"slots", {{{"name", "hand"}, {"bone", "root"}, {"attachment", "hand"}}}},
+          {"skins", {{"default", {{"hand", {{"hand", {{"width", 4}, {"height", 4}}}}}}}}}}
+          .dump();
+  // "gap": the atlas lacks the region drawn; "cut": the export does not parse. "early-" ones
+  // are parsed ahead, "late-" ones when their node is made.
+  for (const std::string when : {"early-", "late-"}) {
+    dir.write(when + "gap.json", skeleton);
+    dir.write(when + "gap.atlas", "\npage.png\nsize: 8,8\nformat: RGBA8888\nfoot\n  xy: 0, 0\n");
+    dir.write(when + "cut.json", "{\"bones\": [");
+  }
+  textureCache().setAssetRoot(dir.str());
+  std::vector<nlohmann::json> seen;
+  trace::setObserver(
+      [](const nlohmann::json& e, void* self) {
+        if (e["kind"] == "asset-missing")
+          static_cast<std::vector<nlohmann::json>*>(self)->push_back(e);
+      },
+      &seen);
+  ::testing::internal::CaptureStderr();
+  SkeletonNode::preload({"early-gap", "early-cut"});
+  spine::skeletonCache().waitForPreloads();
+  EXPECT_TRUE(seen.empty()) << "nothing is reported before a node is made";
+  std::vector<std::string> problems[2];
+  for (int i = 0; i < 2; ++i) {
+    const std::string when = i == 0 ? "early-" : "late-";
+    seen.clear();
+    for (int again = 0; again < 2; ++again) {
+      EXPECT_TRUE(SkeletonNode::createWithFiles(when + "gap.json", when + "gap.atlas")->loaded());
+      EXPECT_FALSE(SkeletonNode::createWithFiles(when + "cut.json", when + "cut.atlas")->loaded());
+    }
+    ASSERT_EQ(seen.size(), 2u) << when;
+    EXPECT_EQ(seen[0]["file"], when + "gap.atlas");
+    EXPECT_EQ(seen[1]["file"], when + "cut.json");
+    for (const auto& e : seen) problems[i].push_back(e["problem"]);
+  }
+  ::testing::internal::GetCapturedStderr();
+  trace::setObserver(nullptr, nullptr);
+  EXPECT_EQ(problems[0], problems[1]);
+  textureCache().setAssetRoot("");
 }
