@@ -1,5 +1,7 @@
 #include "jni/jvm_backend.h"
 
+#include <dlfcn.h>
+
 #include <cstdarg>
 #include <cstdio>
 #include <filesystem>
@@ -14,6 +16,36 @@
 
 namespace eng::jni {
 namespace {
+
+// The two entry points libjvm exports, looked up when first needed: from a VM already in the
+// process (a Java launcher's), else from the JDK the build found.
+struct JvmLibrary {
+  decltype(&JNI_CreateJavaVM) create = nullptr;
+  decltype(&JNI_GetCreatedJavaVMs) created = nullptr;
+  std::string problem;
+};
+
+const JvmLibrary& jvmLibrary() {
+  static const JvmLibrary lib = [] {
+    JvmLibrary l;
+    void* handle = RTLD_DEFAULT;
+    if (!dlsym(handle, "JNI_GetCreatedJavaVMs")) handle = dlopen(PELLMORE_JVM_LIBRARY, RTLD_NOW);
+    if (!handle) {
+      const char* why = dlerror();
+      l.problem = std::string("cannot open ") + PELLMORE_JVM_LIBRARY + ": " + (why ? why : "?");
+      return l;
+    }
+    l.create = reinterpret_cast<decltype(l.create)>(dlsym(handle, "JNI_CreateJavaVM"));
+    l.created = reinterpret_cast<decltype(l.created)>(dlsym(handle, "JNI_GetCreatedJavaVMs"));
+    if (!l.create || !l.created) {
+      l.create = nullptr;
+      l.created = nullptr;
+      l.problem = std::string(PELLMORE_JVM_LIBRARY) + " lacks the JNI entry points";
+    }
+    return l;
+  }();
+  return lib;
+}
 
 JvmBackend* g_instance = nullptr;
 bool g_createFailed = false;  // a failed JNI_CreateJavaVM cannot be retried in-process
@@ -89,9 +121,11 @@ JvmBackend* JvmBackend::start(const std::string& classPath, const std::vector<st
     if (g_instance->classPath_.empty() || g_instance->classPath_ == classPath) return g_instance;
     return fail("a VM with class path " + g_instance->classPath_ + " is already running");
   }
+  const JvmLibrary& lib = jvmLibrary();
+  if (!lib.created) return fail(lib.problem);
   JavaVM* running = nullptr;
   jsize count = 0;
-  if (JNI_GetCreatedJavaVMs(&running, 1, &count) == JNI_OK && count > 0) return adopt(running);
+  if (lib.created(&running, 1, &count) == JNI_OK && count > 0) return adopt(running);
   if (g_createFailed) return fail("the VM failed to start earlier in this process");
   if (!classPathExists(classPath)) return fail("class path not found: '" + classPath + "'");
 
@@ -112,7 +146,7 @@ JvmBackend* JvmBackend::start(const std::string& classPath, const std::vector<st
 
   JavaVM* vm = nullptr;
   void* envOut = nullptr;
-  if (JNI_CreateJavaVM(&vm, &envOut, &init) != JNI_OK) {
+  if (lib.create(&vm, &envOut, &init) != JNI_OK) {
     g_createFailed = true;
     return fail("JNI_CreateJavaVM failed");
   }
