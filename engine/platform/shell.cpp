@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "audio/audio_engine.h"
 #include "audio/recording_audio.h"
@@ -33,6 +34,7 @@
 #include "platform/script.h"
 #include "platform/sdl_renderer.h"
 #include "platform/window_fit.h"
+#include "platform/window_renderer.h"
 #include "render/image.h"
 #include "render/software_renderer.h"
 #include "render/text.h"
@@ -65,6 +67,9 @@ std::string usage() {
          "                          (default 64 in a window, 24 headless; 0 keeps every picture)\n"
          "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
          "                          768x1024 in scripted sessions and their screenshots)\n"
+         "  --renderer KIND         the window's renderer: gl (SDL's), software (the engine's\n"
+         "                          own), or auto (default: gl unless that GL draws on the\n"
+         "                          processor itself, as under Xvfb)\n"
          "  --java                  call the Java side through an embedded JVM\n"
          "  --check-assets DIR      check every asset of the manifest in DIR, exit 0 when all is "
          "well\n"
@@ -136,6 +141,12 @@ bool parseOptions(int argc, const char* const* argv, ShellOptions& o, std::strin
           std::all_of(v.begin(), v.end(), [](char c) { return c >= '0' && c <= '9'; });
       if (!digits) return fail("bad texture budget '" + v + "' (want a whole number of MiB)");
       o.textureBudgetMiB = static_cast<unsigned>(std::strtoul(v.c_str(), nullptr, 10));
+    } else if (a == "--renderer") {
+      std::string v;
+      if (!value(v)) return fail("--renderer needs auto, gl or software");
+      const auto r = parseWindowRenderer(v);
+      if (!r) return fail("bad renderer '" + v + "' (want auto, gl or software)");
+      o.renderer = *r;
     } else if (a == "--check-assets") {
       if (!value(o.checkAssets)) return fail("--check-assets needs a folder");
     } else if (a == "--describe-skeleton") {
@@ -240,12 +251,19 @@ class Session {
   Session(const ShellOptions& o, const GameHooks& hooks) : o_(o), hooks_(hooks) {}
   ~Session() { shutdown(); }
   int run(std::vector<ScriptCommand> script, bool scripted, const std::string& scriptFile);
-  bool openWindow(FrameChoice frame);
+  bool openWindow(FrameChoice frame, WindowRenderer choice);
   bool windowed() const { return window_ != nullptr; }
 
  private:
   void frame(double dt);
   void draw();
+  // The engine's renderer into the window's framebuffer; false when there is nothing to show.
+  bool drawSoftware();
+  // What vertical sync does for a GL window: the present waits for the next refresh.
+  void waitForRefresh();
+  bool makeWindow(const WindowSize& size, const WindowSize& min);
+  // SDL's renderer draws on the processor (its own software one, or a software GL).
+  bool rendererIsSoftware();
   void pumpEvents();
   // The picture's rectangle in the window (window coordinates, not output pixels).
   Viewport pictureInWindow() const;
@@ -279,6 +297,10 @@ class Session {
   std::unique_ptr<SdlRenderer> renderer_;
   std::unique_ptr<SoftwareRenderer> shotRenderer_;
   std::map<std::string, TexturePtr> overlayTexts_;
+  std::unique_ptr<SoftwareRenderer> windowRenderer_;  // the software window's
+  bool softwareWindow_ = false;
+  std::string glName_;  // GL_RENDERER of the GL that was tried, if any
+  std::optional<Clock::time_point> firstRefresh_;
   bool quit_ = false;
   bool scripted_ = false;
   std::string scriptFile_;
@@ -302,7 +324,39 @@ class Session {
   std::uint64_t frames_ = 0, drawnFrames_ = 0;
 };
 
-bool Session::openWindow(FrameChoice frame) {
+bool Session::makeWindow(const WindowSize& size, const WindowSize& min) {
+  window_ = SDL_CreateWindow("Pellmore", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
+                             size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) return false;
+  SDL_SetWindowMinimumSize(window_, min.w, min.h);
+  if (!hooks_.icon.empty())
+    if (auto icon = loadImageFile((fs::path(textureCache().assetRoot()) / hooks_.icon).string())) {
+      SDL_Surface* s =
+          SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
+                                             icon->width * 4, SDL_PIXELFORMAT_RGBA32);
+      if (s) {
+        SDL_SetWindowIcon(window_, s);
+        SDL_FreeSurface(s);
+      }
+    }
+  return true;
+}
+
+bool Session::rendererIsSoftware() {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(sdl_, &info) != 0 || !info.name) return false;
+  if (std::strcmp(info.name, "software") == 0) return true;
+  if (std::strncmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current: ask the GL who draws.
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned kGlRenderer = 0x1F01;
+  const unsigned char* name = getString ? getString(kGlRenderer) : nullptr;
+  glName_ = name ? reinterpret_cast<const char*>(name) : "";
+  return isSoftwareGl(glName_);
+}
+
+bool Session::openWindow(FrameChoice frame, WindowRenderer choice) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers that show nothing; unless asked for, that is no display.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -315,29 +369,39 @@ bool Session::openWindow(FrameChoice frame) {
   SDL_Rect usable{0, 0, 0, 0};
   if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
   const WindowSize size = windowSizeFor(frame.w, frame.h, usable.w, usable.h);
-  window_ = SDL_CreateWindow("Pellmore", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w,
-                             size.h, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-  if (!window_) return false;
   const WindowSize min = minimumWindowSize(frame.w, frame.h);
-  SDL_SetWindowMinimumSize(window_, min.w, min.h);
-  if (!hooks_.icon.empty())
-    if (auto icon = loadImageFile((fs::path(textureCache().assetRoot()) / hooks_.icon).string())) {
-      SDL_Surface* s =
-          SDL_CreateRGBSurfaceWithFormatFrom(icon->pixels.data(), icon->width, icon->height, 32,
-                                             icon->width * 4, SDL_PIXELFORMAT_RGBA32);
-      if (s) {
-        SDL_SetWindowIcon(window_, s);
-        SDL_FreeSurface(s);
-      }
+  if (!makeWindow(size, min)) return false;
+  if (choice == WindowRenderer::Auto && !displayHasHardwareGl(window_))
+    choice = WindowRenderer::Software;
+  if (choice != WindowRenderer::Software) {
+    sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (sdl_ && choice == WindowRenderer::Auto && rendererIsSoftware()) {
+      // The engine's renderer is faster on the processor than a GL drawing there. The window
+      // is made again without GL (the GL's libraries stay mapped, its textures do not).
+      SDL_DestroyRenderer(sdl_);
+      sdl_ = nullptr;
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      if (!makeWindow(size, min)) return false;
     }
-  sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-  if (!sdl_) sdl_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!sdl_) {
-    SDL_DestroyWindow(window_);
-    window_ = nullptr;
-    return false;
   }
-  renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  if (sdl_) {
+    renderer_ = std::make_unique<SdlRenderer>(sdl_);
+  } else {
+    // Straight to the window system: SDL would otherwise put a GL renderer under the surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (!SDL_GetWindowSurface(window_)) {
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      return false;
+    }
+    softwareWindow_ = true;
+  }
+  const char* drawnBy = softwareWindow_ ? "software" : "gl";
+  if (glName_.empty())
+    trace::emit("window", {{"renderer", drawnBy}});
+  else
+    trace::emit("window", {{"renderer", drawnBy}, {"gl", glName_}});
   return true;
 }
 
@@ -488,14 +552,68 @@ void Session::drawOverlay(Renderer& r) {
   }
 }
 
-void Session::draw() {
-  if (!renderer_) return;
-  renderer_->beginFrame(Rgba{0, 0, 0, 255});
-  RenderContext ctx(*renderer_);
+bool Session::drawSoftware() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);  // made again after a resize
+  if (!s || s->w < 1 || s->h < 1) return false;
+  const FrameSize f = frameSize();
+  const Viewport vp = fitFrame(s->w, s->h, static_cast<int>(f.width), static_cast<int>(f.height));
+  if (vp.w < 1 || vp.h < 1) return false;
+  if (!windowRenderer_ || windowRenderer_->width() != vp.w || windowRenderer_->height() != vp.h)
+    windowRenderer_ = std::make_unique<SoftwareRenderer>(vp.w, vp.h);
+  DesignScaler r(*windowRenderer_, static_cast<float>(vp.w) / kDesignWidth,
+                 static_cast<float>(vp.h) / kDesignHeight);
+  r.beginFrame(Rgba{0, 0, 0, 255});
+  RenderContext ctx(r);
   Director::get().drawScene(ctx);
-  drawOverlay(*renderer_);
+  drawOverlay(r);
+  const Image& picture = windowRenderer_->frame();
+  // Black bands where the window's shape differs from the frame's.
+  const SDL_Rect bands[4] = {{0, 0, s->w, vp.y},
+                             {0, vp.y + vp.h, s->w, s->h - vp.y - vp.h},
+                             {0, vp.y, vp.x, vp.h},
+                             {vp.x + vp.w, vp.y, s->w - vp.x - vp.w, vp.h}};
+  const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
+  for (const SDL_Rect& b : bands)
+    if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const int bpp = s->format->BytesPerPixel;
+  SDL_ConvertPixels(vp.w, vp.h, SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), vp.w * 4,
+                    s->format->format,
+                    static_cast<std::uint8_t*>(s->pixels) + vp.y * s->pitch + vp.x * bpp, s->pitch);
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return true;
+}
+
+void Session::waitForRefresh() {
+  const double interval = Director::get().frameInterval();
+  const auto now = Clock::now();
+  if (!firstRefresh_ || interval <= 0) {
+    firstRefresh_ = now;
+    return;
+  }
+  const double since = std::chrono::duration<double>(now - *firstRefresh_).count();
+  const double next = std::ceil(since / interval) * interval;
+  std::this_thread::sleep_until(*firstRefresh_ + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(next)));
+}
+
+void Session::draw() {
+  if (softwareWindow_) {
+    if (!drawSoftware()) return;
+  } else {
+    if (!renderer_) return;
+    renderer_->beginFrame(Rgba{0, 0, 0, 255});
+    RenderContext ctx(*renderer_);
+    Director::get().drawScene(ctx);
+    drawOverlay(*renderer_);
+  }
   const auto presenting = Clock::now();
-  renderer_->endFrame();
+  if (softwareWindow_) {
+    waitForRefresh();
+    SDL_UpdateWindowSurface(window_);
+  } else {
+    renderer_->endFrame();
+  }
   const auto presented = Clock::now();
   presentMs_ = std::chrono::duration<double, std::milli>(presented - presenting).count();
   if (lastPresent_)
@@ -765,6 +883,7 @@ void Session::shutdown() {
   overlayTexts_.clear();
   textureCache().clear();
   renderer_.reset();
+  windowRenderer_.reset();
   if (sdl_) SDL_DestroyRenderer(sdl_);
   if (window_) SDL_DestroyWindow(window_);
   sdl_ = nullptr;
@@ -836,7 +955,8 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   Session session(o, hooks);
   bool headless = o.headless;
   if (!headless &&
-      !session.openWindow(chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, !scripted))) {
+      !session.openWindow(chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, !scripted),
+                          o.renderer)) {
     if (o.windowRequired) {
       std::fprintf(stderr, "pellmore: no window could be opened (%s)\n", SDL_GetError());
       return 3;

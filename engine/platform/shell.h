@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/window_renderer.h"
+
 namespace eng::platform {
 
 // A window keeps more pictures, so that going back and forth never decodes twice; a headless
@@ -30,6 +32,7 @@ struct ShellOptions {
   bool frameSizeGiven = false;
   bool java = false;
   bool sceneShots = false;  // --scene-shots: a screenshot of every screen the session reaches
+  WindowRenderer renderer = WindowRenderer::Auto;
   std::string checkAssets;
   std::string describeSkeleton;
 };

@@ -416,27 +416,59 @@ TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
   fs::remove_all(base);
 }
 
-TEST(Sessions, AMinimisedWindowDrawsNothing) {
-  if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0) GTEST_SKIP() << "no xvfb-run";
-  const fs::path base = tempDir("minimised");
-  std::ofstream(base / "s.txt") << "wait 0.5\nbackground\nwait 1\nforeground\nwait 0.5\nquit\n";
-  const fs::path trace = base / "trace.jsonl";
-  const std::string cmd =
+namespace {
+bool haveXvfb() { return std::system("command -v xvfb-run >/dev/null 2>&1") == 0; }
+
+// A session in a window on a virtual display, silent.
+Session runInWindow(const std::string& script, const fs::path& dataDir,
+                    const std::string& extra = "") {
+  const std::string launch =
       "SDL_AUDIODRIVER=dummy LSAN_OPTIONS=suppressions=" + std::string(PELLMORE_SOURCE_DIR) +
-      "/tests/app/window.lsan" + " xvfb-run -a -s '-screen 0 800x1100x24' " +
-      std::string(PELLMORE_BIN) + " --window --script " + (base / "s.txt").string() +
-      " --data-dir " + (base / "data").string() + " --trace " + trace.string() + " >" +
-      (base / "out.txt").string() + " 2>&1";
-  const int status = std::system(cmd.c_str());
-  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
-  std::string last;
-  std::ifstream t(trace);
-  for (std::string line; std::getline(t, line);)
-    if (!line.empty()) last = line;
-  const auto stats = nlohmann::json::parse(last);
+      "/tests/app/window.lsan" + " xvfb-run -a -s '-screen 0 800x1100x24' ";
+  return testsupport::runPellmoreAs(launch, "--window", script, dataDir, extra);
+}
+}  // namespace
+
+TEST(Sessions, AMinimisedWindowDrawsNothing) {
+  if (!haveXvfb()) GTEST_SKIP() << "no xvfb-run";
+  const fs::path base = tempDir("minimised");
+  const Session r =
+      runInWindow("wait 0.5\nbackground\nwait 1\nforeground\nwait 0.5\nquit\n", base / "data");
+  ASSERT_EQ(r.code, 0) << r.output;
+  const auto& stats = r.trace.back();
   // The background command's own frame and the second of frames after it draw nothing.
   const int frames = stats["frames"], drawn = stats["drawn_frames"];
-  EXPECT_EQ(frames - drawn, 61) << last;
+  EXPECT_EQ(frames - drawn, 61) << stats.dump();
+  fs::remove_all(base);
+}
+
+TEST(Sessions, EitherWindowRendererDrawsEveryFrameAndXvfbGetsTheEnginesOwn) {
+  if (!haveXvfb()) GTEST_SKIP() << "no xvfb-run";
+  const fs::path base = tempDir("renderer");
+  struct Case {
+    const char* option;
+    const char* drawnBy;
+  } cases[] = {
+      {"--renderer software", "software"},
+      {"--renderer gl", "gl"},
+      // Xvfb has no direct rendering: its GL would draw on the processor.
+      {"", "software"},
+  };
+  for (const auto& c : cases) {
+    const Session r =
+        runInWindow("wait 0.5\ntap 384 512\nwait 0.5\nquit\n", base / "data", c.option);
+    ASSERT_EQ(r.code, 0) << c.option << "\n" << r.output;
+    const auto window = ofKind(r, "window");
+    ASSERT_EQ(window.size(), 1u) << c.option;
+    EXPECT_EQ(window[0]["renderer"], c.drawnBy) << c.option;
+    const auto& stats = r.trace.back();
+    EXPECT_EQ(stats["drawn_frames"], 62) << c.option << " " << stats.dump();
+    EXPECT_EQ(stats["frames"], 62) << c.option;
+    fs::remove_all(base / "data");
+  }
+  // A headless session has no window to say anything about.
+  const Session headless = runPellmore("wait 0.5\nquit\n", base / "data");
+  EXPECT_TRUE(ofKind(headless, "window").empty());
   fs::remove_all(base);
 }
 

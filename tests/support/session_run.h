@@ -23,14 +23,16 @@ struct Session {
   std::string output;
 };
 
-// The script, trace and output files go beside the data directory.
-inline Session runPellmore(const std::string& script, const std::filesystem::path& dataDir,
-                           const std::string& extra = "") {
+// The script, trace and output files go beside the data directory; `launch` runs the binary
+// with `mode` ("--headless", or "--window" under a launcher such as xvfb-run).
+inline Session runPellmoreAs(const std::string& launch, const std::string& mode,
+                             const std::string& script, const std::filesystem::path& dataDir,
+                             const std::string& extra) {
   const std::filesystem::path dir = dataDir.parent_path();
   const std::filesystem::path scriptFile = dir / "script.txt", traceFile = dir / "trace.jsonl",
                               outFile = dir / "out.txt";
   std::ofstream(scriptFile) << script;
-  const std::string cmd = std::string(PELLMORE_BIN) + " --headless --script " +
+  const std::string cmd = launch + std::string(PELLMORE_BIN) + " " + mode + " --script " +
                           scriptFile.string() + " --trace " + traceFile.string() + " --data-dir " +
                           dataDir.string() + " " + extra + " >" + outFile.string() + " 2>&1";
   Session r;
@@ -42,6 +44,11 @@ inline Session runPellmore(const std::string& script, const std::filesystem::pat
   std::ifstream o(outFile);
   r.output.assign(std::istreambuf_iterator<char>(o), {});
   return r;
+}
+
+inline Session runPellmore(const std::string& script, const std::filesystem::path& dataDir,
+                           const std::string& extra = "") {
+  return runPellmoreAs("", "--headless", script, dataDir, extra);
 }
 
 inline std::vector<nlohmann::json> ofKind(const Session& r, const std::string& kind) {

@@ -156,6 +156,12 @@ TEST(Options, EveryMistakeSaysWhatIsWrong) {
       {{"--texture-budget", "-5"}, "bad texture budget '-5'"},
       {{"--texture-budget", "lots"}, "bad texture budget"},
       {{"--texture-budget"}, "--texture-budget needs a number of MiB"},
+      {{"--renderer", "software"}, ""},
+      {{"--renderer", "gl"}, ""},
+      {{"--renderer", "auto"}, ""},
+      {{"--renderer", "GL"}, "bad renderer 'GL'"},
+      {{"--renderer", "vulkan"}, "bad renderer 'vulkan'"},
+      {{"--renderer"}, "--renderer needs auto, gl or software"},
   };
   for (const auto& c : cases) {
     std::vector<const char*> argv{"pellmore"};
@@ -179,18 +185,47 @@ TEST(Options, EveryMistakeSaysWhatIsWrong) {
   const char* budget[] = {"pellmore", "--texture-budget", "96"};
   ASSERT_TRUE(parseOptions(3, budget, o, nullptr));
   EXPECT_EQ(o.textureBudgetMiB, 96u);
+  EXPECT_EQ(o.renderer, WindowRenderer::Auto) << "unless asked for";
+  const char* software[] = {"pellmore", "--renderer", "software"};
+  ASSERT_TRUE(parseOptions(3, software, o, nullptr));
+  EXPECT_EQ(o.renderer, WindowRenderer::Software);
 }
 
 TEST(Options, TheHelpListsEveryOptionAndScriptCommand) {
   const std::string help = usage();
-  for (const char* word : {"--headless",   "--window",   "--script",       "--trace",
-                           "--shots",      "--seed",     "--data-dir",     "--assets",
-                           "--frame-size", "--java",     "--check-assets", "--describe-skeleton",
-                           "--version",    "--help",     "wait SECONDS",   "tap X Y",
-                           "down X Y",     "move X Y",   "up X Y",         "drag X1 Y1 X2 Y2",
-                           "tap-layer",    "down-layer", "move-layer",     "up-layer",
-                           "drag-layer",   "tap-sprite", "back",           "background",
-                           "foreground",   "shot NAME",  "quit",           "F11"})
+  for (const char* word : {"--headless",
+                           "--window",
+                           "--script",
+                           "--trace",
+                           "--shots",
+                           "--seed",
+                           "--data-dir",
+                           "--assets",
+                           "--frame-size",
+                           "--java",
+                           "--renderer",
+                           "--check-assets",
+                           "--describe-skeleton",
+                           "--version",
+                           "--help",
+                           "wait SECONDS",
+                           "tap X Y",
+                           "down X Y",
+                           "move X Y",
+                           "up X Y",
+                           "drag X1 Y1 X2 Y2",
+                           "tap-layer",
+                           "down-layer",
+                           "move-layer",
+                           "up-layer",
+                           "drag-layer",
+                           "tap-sprite",
+                           "back",
+                           "background",
+                           "foreground",
+                           "shot NAME",
+                           "quit",
+                           "F11"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
 }
 
