@@ -500,6 +500,11 @@ void shotRowRgba(const void* ctx, int y, std::uint8_t* o) {
 }
 }  // namespace
 
+const std::uint32_t* SoftwareRenderer::pixels() {
+  flush();
+  return s_->buf.data();
+}
+
 const Image& SoftwareRenderer::frame() {
   flush();
   Image& out = s_->frame;

@@ -49,6 +49,9 @@ class SoftwareRenderer final : public Renderer {
 
   // Straight-alpha copy of what was drawn so far (pending draws are done first).
   const Image& frame();
+  // What was drawn so far, without a copy: premultiplied, packed R | G<<8 | B<<16 | A<<24,
+  // width() per row, row 0 at the top (pending draws are done first).
+  const std::uint32_t* pixels();
   // What was drawn so far as a PNG, encoded in strips on the renderer's threads: RGB when
   // every pixel is opaque, RGBA otherwise.
   bool savePng(const std::string& path);

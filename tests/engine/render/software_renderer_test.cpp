@@ -107,6 +107,26 @@ TEST(SoftwareRenderer, TransparentTexelsLeaveTheBackgroundAndPartialOnesBlend) {
   expectNear(at(r, 15, 5), {64, 191, 0, 255});
 }
 
+TEST(SoftwareRenderer, ThePixelsAreTheFramePremultipliedWithoutACopy) {
+  Texture red("red", Image(4, 4, {255, 0, 0, 255}));
+  SoftwareRenderer r(16, 8, 2);
+  r.beginFrame({0, 0, 0, 0});  // a see-through frame shows where straight and packed differ
+  r.drawTexturedQuad(&red, rectQuad(0, 0, 4, 4), {255, 255, 255, 128});
+  const std::uint32_t* p = r.pixels();
+  ASSERT_NE(p, nullptr);
+  const auto packed = [&](int x, int y) { return p[static_cast<std::size_t>(y) * 16 + x]; };
+  const std::uint32_t half = packed(1, 6);
+  EXPECT_NEAR(static_cast<int>(half & 0xFF), 128, 1);  // red times its alpha, low byte
+  EXPECT_EQ(half & 0x00FFFF00u, 0u);
+  EXPECT_NEAR(static_cast<int>(half >> 24), 128, 1);
+  EXPECT_EQ(packed(9, 6), 0u);  // untouched: transparent black
+  EXPECT_EQ(r.frame().at(1, 6).r, 255) << "the copy is straight";
+  // A draw after the read is done before the next one, in the same buffer.
+  r.drawTexturedQuad(&red, rectQuad(8, 0, 4, 4));
+  EXPECT_EQ(r.pixels(), p);
+  EXPECT_EQ(packed(9, 6), 0xFF0000FFu);
+}
+
 TEST(SoftwareRenderer, HalfTransparentSpritesBlendEachPixelExactlyOnce) {
   // The diagonal of a quad, and the edge two tiles share, must neither double up nor gap.
   Texture white("w", Image(4, 4, {255, 255, 255, 255}));
