@@ -566,7 +566,8 @@ bool Session::drawSoftware() {
   RenderContext ctx(r);
   Director::get().drawScene(ctx);
   drawOverlay(r);
-  const Image& picture = windowRenderer_->frame();
+  // Drawn over opaque black, premultiplied is what the window shows: no straight copy.
+  const std::uint32_t* picture = windowRenderer_->pixels();
   // Black bands where the window's shape differs from the frame's.
   const SDL_Rect bands[4] = {{0, 0, s->w, vp.y},
                              {0, vp.y + vp.h, s->w, s->h - vp.y - vp.h},
@@ -577,8 +578,7 @@ bool Session::drawSoftware() {
     if (b.w > 0 && b.h > 0) SDL_FillRect(s, &b, black);
   if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
   const int bpp = s->format->BytesPerPixel;
-  SDL_ConvertPixels(vp.w, vp.h, SDL_PIXELFORMAT_RGBA32, picture.pixels.data(), vp.w * 4,
-                    s->format->format,
+  SDL_ConvertPixels(vp.w, vp.h, SDL_PIXELFORMAT_RGBA32, picture, vp.w * 4, s->format->format,
                     static_cast<std::uint8_t*>(s->pixels) + vp.y * s->pitch + vp.x * bpp, s->pitch);
   if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
   return true;
