@@ -47,7 +47,6 @@ constexpr Size kTurtleSize{200, 170};
 constexpr Vec2 kCapPos{172, 161};
 constexpr Vec2 kLabelPos{384, 800};
 constexpr Vec2 kBarPos{385, 1073};
-constexpr Vec2 kParkedAt{kParked, kParked};
 }  // namespace
 
 const MiniGame1::Layout& MiniGame1::layout(int n) { return kLayoutTable[n - 1]; }

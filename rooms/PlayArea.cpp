@@ -38,7 +38,6 @@ const RoomTable kTable{
     },
 };
 constexpr Vec2 kHandPos{450, 475};
-constexpr Vec2 kParkedAt{kParked, kParked};
 // Walls and floors are drawn first, under the furniture.
 constexpr int kBuildOrder[PlayArea::kCategories] = {PlayArea::Wall,  PlayArea::Floor,
                                                     PlayArea::Mat,   PlayArea::Sofa,

@@ -20,13 +20,10 @@ namespace {
 constexpr Vec2 kTabPos[RoomFrame::kRooms] = {{70, -40}, {220, -40}, {370, -40}, {520, -40}};
 constexpr Vec2 kHomePos{680, -40};
 constexpr Vec2 kCartPos{680, 125};
-constexpr Vec2 kParkedAt{kParked, kParked};
 constexpr Vec2 kPopupCentre{384, 512};
 constexpr Vec2 kThreeSlotParked{38400, 512};
 // Grid items in the popup's space, designs 1 to 3.
 constexpr Vec2 kGridItemPos[RoomFrame::kDesigns] = {{338, 624}, {162, 254}, {532, 254}};
-
-float topBarY() { return 950.f + static_cast<float>(BtnPosI5); }
 
 std::string itemFile(const char* pattern, int category, int design) {
   char buf[160];

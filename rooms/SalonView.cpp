@@ -15,7 +15,6 @@ using eng::ui::ScrollView;
 using eng::ui::TouchEventType;
 
 namespace {
-constexpr Vec2 kParkedAt{kParked, kParked};
 // Tools wait below the screen until their turn.
 constexpr Vec2 kToolPos[3] = {{402, -383}, {413, -438}, {373, -431}};
 // The dollop and the drops sit on the head, in the character's space.

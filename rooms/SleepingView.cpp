@@ -25,7 +25,6 @@ const RoomTable kTable{
         {"SClockNO", {503, 966}, 8.f},
     },
 };
-constexpr Vec2 kParkedAt{kParked, kParked};
 constexpr Vec2 kLampPos{726, 568};
 
 }  // namespace

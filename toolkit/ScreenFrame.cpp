@@ -100,9 +100,7 @@ ActionPtr ScreenFrame::swayForever(float leg, float degrees) {
 
 void ScreenFrame::playEffect(const char* file) { audio().playEffect(file, false, 1.f, 0.f, 1.f); }
 
-namespace {
 float topBarY() { return 950.f + static_cast<float>(BtnPosI5); }
-}  // namespace
 
 Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
   struct Row {

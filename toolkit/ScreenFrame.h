@@ -26,6 +26,7 @@ constexpr int MoreGames = 250;  // the more-games button during its press
 
 constexpr int kLayerTag = 1000;
 constexpr float kParked = 100000.f;
+constexpr eng::Vec2 kParkedAt{kParked, kParked};
 
 // The top-bar buttons, all at z 20 (Next may take 100) and y 950 + BtnPosI5 where they show.
 enum class TopBar {
@@ -37,6 +38,8 @@ enum class TopBar {
   Done,       // parked; showDoneButton puts it at (700, y), pulsing
   Replay,     // parked; its owner places it
 };
+// The y of the top bar's buttons where they show.
+float topBarY();
 
 struct FrameOptions {
   // Loading screen and exit popup: no banner adjustment, no tag, no analytics event.

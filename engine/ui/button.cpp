@@ -4,13 +4,11 @@
 #include "ui/scroll_view.h"
 
 namespace eng::ui {
-namespace {
 bool shownWithAncestors(const Node* n) {
   for (; n; n = n->getParent())
     if (!n->isVisible()) return false;
   return true;
 }
-}  // namespace
 
 Button::Button() { listen(); }
 

@@ -64,4 +64,7 @@ class Button : public Sprite {
 };
 using ButtonPtr = std::shared_ptr<Button>;
 
+// Whether n and every node above it are visible: a hidden branch takes no touches.
+bool shownWithAncestors(const Node* n);
+
 }  // namespace eng::ui

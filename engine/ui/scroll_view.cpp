@@ -5,6 +5,7 @@
 
 #include "core/action.h"
 #include "core/director.h"
+#include "ui/button.h"
 #include "ui/render_context.h"
 
 namespace eng::ui {
@@ -13,12 +14,6 @@ constexpr int kAutoScrollTag = 0x5c011;
 constexpr float kBarThickness = 6.f;
 constexpr float kBarMinLength = 20.f;
 const Rgba kBarColor{80, 80, 80, 150};
-
-bool shownWithAncestors(const Node* n) {
-  for (; n; n = n->getParent())
-    if (!n->isVisible()) return false;
-  return true;
-}
 }  // namespace
 
 ScrollView::ScrollView() : inner_(Node::create()) {
