@@ -20,6 +20,6 @@ bool registerScreenBench(std::string name, std::function<eng::ScenePtr()> make,
 
 #define PELLMORE_SCREEN_BENCH_CAT2(a, b) a##b
 #define PELLMORE_SCREEN_BENCH_CAT(a, b) PELLMORE_SCREEN_BENCH_CAT2(a, b)
-#define PELLMORE_SCREEN_BENCH(...)                                                       \
-  static const bool PELLMORE_SCREEN_BENCH_CAT(screenBench_, __LINE__) [[maybe_unused]] = \
+#define PELLMORE_SCREEN_BENCH(...)                                                          \
+  static const bool PELLMORE_SCREEN_BENCH_CAT(screenBench_, __COUNTER__) [[maybe_unused]] = \
       registerScreenBench(__VA_ARGS__)

@@ -13,7 +13,7 @@
 using namespace eng;
 
 namespace {
-const RoomTable kTable{
+const RoomTable kBathRoomTable{
     3,
     0.5f,
     "QRVN_031020_Shop_Item%d%d.png",
@@ -28,7 +28,7 @@ const RoomTable kTable{
 constexpr Vec2 kBasinAt{152, 656};
 }  // namespace
 
-BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kTable) {}
+BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kBathRoomTable) {}
 
 Vec2 BathRoomView::park() { return {kParked, kParked}; }
 

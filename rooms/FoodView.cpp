@@ -30,7 +30,7 @@ constexpr int kFullnessStep = 30;
 constexpr int kFullnessCap = 100;
 
 // The chairs are picked through a zone in front of them; the others by their sprites.
-const RoomTable kTable{
+const RoomTable kFoodTable{
     2,
     0.2f,
     "QRVN_031020_FvPItem%d_%d.png",
@@ -56,7 +56,7 @@ void restorePlatePicture(Sprite* food, int id) {
 }
 }  // namespace
 
-FoodView::FoodView() : RoomFrame("FoodView", kTable) {}
+FoodView::FoodView() : RoomFrame("FoodView", kFoodTable) {}
 
 bool FoodView::init() {
   if (!initFrame()) return false;

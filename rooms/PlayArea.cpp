@@ -22,7 +22,7 @@ constexpr ObjectRow kObjects[PlayArea::kCategories] = {
     {"QRVN_031020_RV_wall%d.png", {384, 512}},  {"QRVN_031020_RV_Foor%d.png", {384, 512}},
 };
 // The wall and the floor fill the screen: their hints sit where a child sees the surface.
-const RoomTable kTable{
+const RoomTable kPlayAreaTable{
     1,
     0.5f,
     "QRVN_031020_RvPItem%d_%d.png",
@@ -45,7 +45,7 @@ constexpr int kBuildOrder[PlayArea::kCategories] = {PlayArea::Wall,  PlayArea::F
 
 }  // namespace
 
-PlayArea::PlayArea() : RoomFrame("PlayArea", kTable) {}
+PlayArea::PlayArea() : RoomFrame("PlayArea", kPlayAreaTable) {}
 
 bool PlayArea::init() {
   if (!initFrame()) return false;

@@ -11,7 +11,7 @@ using namespace eng;
 
 namespace {
 
-const RoomTable kTable{
+const RoomTable kSleepingTable{
     4,
     0.5f,
     "QRVN_031020_Shop_SItem%d%d.png",
@@ -29,7 +29,7 @@ constexpr Vec2 kLampPos{726, 568};
 
 }  // namespace
 
-SleepingView::SleepingView() : RoomFrame("SleepingView", kTable) {}
+SleepingView::SleepingView() : RoomFrame("SleepingView", kSleepingTable) {}
 
 bool SleepingView::init() {
   if (!initFrame()) return false;

@@ -8,7 +8,7 @@
 
 namespace eng {
 namespace {
-constexpr double kTimeEps = 1e-7;
+constexpr double kClockEps = 1e-7;
 }
 
 // ---------------- ActionManager ----------------
@@ -120,7 +120,7 @@ void Scheduler::update(double dt) {
     std::shared_ptr<Node> keep = target->shared_from_this();
     Timer& t = timers_[i];
     t.clock += dt;
-    if (t.clock + kTimeEps < t.nextDue) continue;
+    if (t.clock + kClockEps < t.nextDue) continue;
     // Leftover time carries over, so a repeating timer keeps its period on average.
     t.clock -= t.nextDue;
     if (t.clock < 0) t.clock = 0;
@@ -350,7 +350,7 @@ void Director::mainLoop(double dt) {
   scheduler_.update(dt);
   if (transition_.active) {
     transition_.elapsed += dt;
-    if (transition_.elapsed + kTimeEps >= transition_.duration) finishTransition();
+    if (transition_.elapsed + kClockEps >= transition_.duration) finishTransition();
   }
   // 5. scene changes requested during the frame
   applyPending();

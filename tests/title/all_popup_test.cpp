@@ -8,7 +8,7 @@ constexpr const char* kOn = "QRVN_031020_PV_SetONBtn.png";
 constexpr const char* kOff = "QRVN_031020_PV_SetOFFBtn.png";
 constexpr const char* kIconOn = "QRVN_031020_PV_SetSoundIconOn.png";
 constexpr const char* kIconOff = "QRVN_031020_PV_SetSoundIconOff.png";
-constexpr const char* kSettings = "QRVN_031020_MainS_SettingBtn.png";
+constexpr const char* kSettingsButton = "QRVN_031020_MainS_SettingBtn.png";
 
 // Rows sit in the panel's space.
 constexpr eng::Vec2 kEffectsSwitchPos{539, 662};  // beside the music icon
@@ -23,7 +23,7 @@ class AllPopupTest : public TitleTest {
  protected:
   // Taps the title's settings button once it is armed and waits for the push.
   void openFromTitle() {
-    eng::Node* settings = h.firstByPicture(kSettings);
+    eng::Node* settings = h.firstByPicture(kSettingsButton);
     ASSERT_NE(settings, nullptr);
     ASSERT_EQ(settings->getOpacity(), 254);
     h.tap(settings);
@@ -50,7 +50,7 @@ TEST_F(AllPopupTest, SettingsButtonPushesThePopupAfterAFifthOfASecondAndRearms) 
   startTitle();
   PopupNO = 0;
   h.advance(1.5);
-  eng::Node* settings = node(kSettings);
+  eng::Node* settings = node(kSettingsButton);
   h.tap(settings);
   EXPECT_EQ(settings->getOpacity(), 253);
   EXPECT_EQ(played("Tap Button.mp3"), 1);

@@ -6,7 +6,7 @@
 using eng::Vec2;
 
 namespace {
-const Vec2 kParked{100000.f, 100000.f};
+const Vec2 kHintParked{100000.f, 100000.f};
 }
 
 using HintsTest = ToolkitTest;
@@ -74,7 +74,7 @@ TEST_F(HintsTest, EveryHintStartsParkedOnTopWithItsPictureAnchorAndTag) {
     EXPECT_EQ(hint->getAnchorPoint(), k.anchor);
     EXPECT_EQ(hint->getLocalZOrder(), 100);
     EXPECT_EQ(hint->getScale(), 1.f);
-    EXPECT_EQ(hint->getPosition(), kParked);
+    EXPECT_EQ(hint->getPosition(), kHintParked);
     EXPECT_EQ(hint->getNumberOfRunningActions(), 1);
   }
 }
@@ -83,7 +83,7 @@ TEST_F(HintsTest, DelayedMoveHintStaysParkedThenLoops) {
   const Vec2 from{100, 100}, to{500, 100};
   eng::Sprite* hint = Gen.SetMoveInstruction(layer.get(), from, to, 2.f);
   h.advance(1.95);
-  EXPECT_EQ(hint->getPosition(), kParked) << "still waiting";
+  EXPECT_EQ(hint->getPosition(), kHintParked) << "still waiting";
   h.advance(0.45);  // 2.4 s: halfway along the 0.8 s move
   EXPECT_TRUE(Near(hint->getPosition(), {300, 100}, 6));
   h.advance(0.55);  // 2.95 s: resting at the end
@@ -110,7 +110,7 @@ TEST_F(HintsTest, DoubleMoveHintTakesEachLegAtHandSpeed) {
   const Vec2 p1{0, 0}, p2{300, 0}, p3{300, 600};  // legs of 0.5 s and 1 s
   eng::Sprite* hint = Gen.SetDoubleMoveInstruction(layer.get(), p1, p2, p3, 1.f);
   h.advance(0.95);
-  EXPECT_EQ(hint->getPosition(), kParked);
+  EXPECT_EQ(hint->getPosition(), kHintParked);
   h.advance(0.1);  // 1.05 s: placed, pausing 0.1 s
   EXPECT_EQ(hint->getPosition(), p1);
   h.advance(0.3);  // 1.35 s: halfway along the first leg
@@ -144,7 +144,7 @@ TEST_F(HintsTest, ScaleHintsPulseAtTheirPoint) {
     eng::Sprite* hint = c.make(parent.get());
     if (c.delay > 0) {
       h.advance(c.delay - 0.05);
-      EXPECT_EQ(hint->getPosition(), kParked);
+      EXPECT_EQ(hint->getPosition(), kHintParked);
       h.advance(0.05);
     }
     h.advance(0.3);
@@ -178,7 +178,7 @@ TEST_F(HintsTest, JumpHintHopsInPlaceAfterItsDelay) {
   const Vec2 at{200, 300};
   eng::Sprite* hint = Gen.SetJumpInstruction(layer.get(), at, 0.5f);
   h.advance(0.45);
-  EXPECT_EQ(hint->getPosition(), kParked);
+  EXPECT_EQ(hint->getPosition(), kHintParked);
   h.advance(0.15);  // 0.1 s into the first hop
   EXPECT_EQ(hint->getPositionX(), 200.f);
   EXPECT_GT(hint->getPositionY(), 310.f);
@@ -207,7 +207,7 @@ TEST_F(HintsTest, HintCanBeSetAgainAfterItIsCleared) {
   EXPECT_EQ(layer->getChildByTag(101), second);
   h.advance(0.4);
   EXPECT_TRUE(Near(second->getPosition(), {50, 0}, 3));
-  EXPECT_EQ(first->getPosition(), kParked) << "the cleared hint no longer animates";
+  EXPECT_EQ(first->getPosition(), kHintParked) << "the cleared hint no longer animates";
 }
 
 TEST_F(HintsTest, ClearingByTagRemovesOnlyThatHint) {

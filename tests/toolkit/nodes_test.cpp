@@ -19,7 +19,7 @@ struct SpriteCase {
   int opacity;
 };
 
-const Vec2 kParked{100000.f, 100000.f};
+const Vec2 kNodeParked{100000.f, 100000.f};
 
 }  // namespace
 
@@ -39,9 +39,9 @@ TEST_F(NodesTest, EverySpriteFormAppliesExactlyItsArguments) {
     {"std::string file", [](eng::Node* p) { return Gen.GetSprite(p, 1.5f, std::string("tk_box.png"), {3, 4}); },
      "tk_box.png", 1.5f, {3, 4}, 0, 255},
     {"scale file (parked)", [](eng::Node* p) { return Gen.GetSprite(p, 0.5f, "tk_box.png"); },
-     "tk_box.png", 0.5f, kParked, 0, 255},
+     "tk_box.png", 0.5f, kNodeParked, 0, 255},
     {"file (parked, scale untouched)", [](eng::Node* p) { return Gen.GetSprite(p, "tk_box.png"); },
-     "tk_box.png", 1.f, kParked, 0, 255},
+     "tk_box.png", 1.f, kNodeParked, 0, 255},
     {"empty", [](eng::Node* p) { return Gen.GetSprite(p); },
      "", 1.f, {0, 0}, 0, 255},
     {"empty scale", [](eng::Node* p) { return Gen.GetSprite(p, 0.5f); },

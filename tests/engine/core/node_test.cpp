@@ -153,9 +153,9 @@ TEST(NodeTree, LookupsAndRemoval) {
 
 namespace {
 // Records what each node was drawn with.
-class Probe : public Node {
+class NodeProbe : public Node {
  public:
-  static std::shared_ptr<Probe> create() { return std::make_shared<Probe>(); }
+  static std::shared_ptr<NodeProbe> create() { return std::make_shared<NodeProbe>(); }
   void draw(DrawContext&, const Affine&, float opacity) override {
     drawnOpacity = opacity;
     drawnColor = displayedColor();
@@ -171,8 +171,8 @@ class NoScreen : public DrawContext {
 
 TEST(NodeTree, ColourAndOpacityPassDownOnlyWhenTheParentAsks) {
   NoScreen ctx;
-  auto parent = Probe::create();
-  auto child = Probe::create();
+  auto parent = NodeProbe::create();
+  auto child = NodeProbe::create();
   parent->addChild(child);
   parent->setColor({255, 0, 128});
   parent->setOpacity(51);  // 0.2
