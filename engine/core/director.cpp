@@ -187,7 +187,9 @@ void Director::emitScene(const std::string& op, Scene* s, float fade) {
     trace::emit("scene", {{"op", op}, {"scene", s ? s->screenName() : ""}, {"fade", fade}});
   }
   if (onSceneChange) onSceneChange(op, s, fade);
-  if (onSceneEntered && s && op != "pop" && op != "end") onSceneEntered(s);
+  // A scene shown again once a popup closes is a scene entered as well: what it keeps and
+  // what may follow it are its own again.
+  if (onSceneEntered && s && op != "end") onSceneEntered(s);
 }
 
 void Director::runWithScene(ScenePtr scene) {

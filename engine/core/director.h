@@ -114,8 +114,8 @@ class Director {
 
   // Called after every scene change takes effect (the shell uses it, e.g. for tracing).
   std::function<void(const std::string& op, Scene* scene, float fade)> onSceneChange;
-  // The game's own look at each scene coming in (run, replace or push), e.g. to decode what
-  // may follow it. Cleared by reset().
+  // The game's own look at each scene coming in (run, replace or push) or shown again (the
+  // one under a popped scene), e.g. to decode what may follow it. Cleared by reset().
   std::function<void(Scene* scene)> onSceneEntered;
 
  private:

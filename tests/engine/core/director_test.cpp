@@ -246,3 +246,22 @@ TEST(Scenes, ManyReplacementsLeaveNothingBehind) {
   EXPECT_EQ(Director::get().actions().size(), 5u);
   EXPECT_EQ(Director::get().scheduler().size(), 5u);
 }
+
+TEST(Scenes, EachSceneComingInOrShownAgainIsSeenOnceWhenItsChangeTakesEffect) {
+  Harness h;
+  std::vector<std::string> seen;
+  Director::get().onSceneEntered = [&](Scene* s) { seen.push_back(s->screenName()); };
+  Director::get().runWithScene(named("Room"));
+  Director::get().pushScene(named("Popup"));
+  EXPECT_EQ(seen, (std::vector<std::string>{"Room"})) << "not before the frame applies it";
+  h.frame();
+  Director::get().popScene();
+  h.frame();
+  Director::get().replaceScene(named("Hub"), 0.5f);
+  h.frame();
+  Director::get().end();
+  h.frame();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Room", "Popup", "Room", "Hub"}));
+  Director::get().reset();
+  EXPECT_FALSE(Director::get().onSceneEntered);
+}
