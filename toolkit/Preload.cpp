@@ -1,5 +1,6 @@
 #include "toolkit/Preload.h"
 
+#include <algorithm>
 #include <map>
 
 #include "app/Globals.h"
@@ -63,15 +64,30 @@ std::vector<std::string> nextAfter(const std::string& screenClass) {
   }
   if (screenClass == "MainScreen") return {"CharSelection", "AllPopup"};
   if (screenClass == "CharSelection") return {"LevelScreen"};
-  // The rooms themselves are too large to decode on speculation; their bar and popups are not.
-  if (screenClass == "LevelScreen") return {"Ad_Popup", "MiniLvlScreen"};
+  // The hub's tiles in their order; what the budget cannot hold is decoded when tapped.
+  if (screenClass == "LevelScreen")
+    return {"Ad_Popup", "PlayArea", "View9", "SalonView", "ShopingView", "MiniLvlScreen", "View5"};
   if (screenClass == "MiniLvlScreen")
     return {"Ad_Popup", "MiniGame1", "MiniGame4", "MiniGame3", "MiniGame2"};
+  // A room's bar leads to the other rooms, its buttons to the shop and the chooser.
+  static const std::vector<std::string> kRooms = {"PlayArea", "FoodView", "BathRoomView",
+                                                  "SleepingView"};
+  if (std::find(kRooms.begin(), kRooms.end(), screenClass) != kRooms.end() ||
+      screenClass == "ShopingView") {
+    std::vector<std::string> out = {"Ad_Popup", "LoadingScreen"};
+    if (screenClass == "FoodView") out.insert(out.end(), {"FoodShop", "MedicalView"});
+    for (const std::string& r : kRooms)
+      if (r != screenClass) out.push_back(r);
+    if (screenClass != "ShopingView") out.push_back("ShopingView");
+    out.push_back("MiniLvlScreen");
+    return out;
+  }
+  if (screenClass == "FoodShop") return {"Ad_Popup", "LoadingScreen", "FoodView"};
   if (kGroups().count(screenClass)) return {"Ad_Popup", "LoadingScreen"};
   return {};
 }
 
-void screens(const std::vector<std::string>& screenClasses) {
+void screens(const std::vector<std::string>& screenClasses, const std::string& running) {
   if (groups().empty()) return;
   std::vector<std::string> wanted;
   for (const std::string& c : screenClasses)
@@ -80,7 +96,9 @@ void screens(const std::vector<std::string>& screenClasses) {
   eng::SkeletonNode::preload(groups().skeletons(wanted));
   eng::TextureCache& cache = eng::textureCache();
   const std::size_t budget = cache.budget();
-  cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX));
+  // Within the budget with the running screen's own pictures, so nothing preloaded is
+  // decoded only to be released.
+  cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX, groupsOf(running)));
 }
 
 void keepRunning(const std::string& screenClass) {
@@ -92,7 +110,7 @@ void install() {
   groups().load(eng::textureCache().assetRoot() + "/manifest.json");
   eng::Director::get().onSceneEntered = [](eng::Scene* s) {
     keepRunning(s->screenName());
-    screens(nextAfter(s->screenName()));
+    screens(nextAfter(s->screenName()), s->screenName());
   };
 }
 

@@ -14,8 +14,8 @@ std::vector<std::string> groupsOf(const std::string& screenClass);
 // follows LEVELNO).
 std::vector<std::string> nextAfter(const std::string& screenClass);
 // Parses ahead the skeletons of these screens and decodes their pictures, as many as the
-// cache's budget holds.
-void screens(const std::vector<std::string>& screenClasses);
+// cache's budget holds besides the pictures of the screen running.
+void screens(const std::vector<std::string>& screenClasses, const std::string& running = "");
 // Keeps the pictures this screen draws out of the texture budget's reach while it runs.
 void keepRunning(const std::string& screenClass);
 // Reads the manifest from the asset folder; every scene that comes in keeps its own pictures

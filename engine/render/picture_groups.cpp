@@ -1,6 +1,7 @@
 #include "render/picture_groups.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +11,24 @@
 namespace eng {
 
 namespace {
+// What a PNG decodes to, from its header: the pixels it stores, which for a picture trimmed
+// or kept at a lower resolution is less than the size the manifest gives. `otherwise` when
+// the file is not there or not a PNG.
+std::size_t storedBytes(const std::filesystem::path& file, std::size_t otherwise) {
+  unsigned char h[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return otherwise;
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  if (!std::equal(h, h + 8, kSignature) || !std::equal(h + 12, h + 16, "IHDR")) return otherwise;
+  const auto be32 = [&h](int at) {
+    return std::uint32_t{h[at]} << 24 | std::uint32_t{h[at + 1]} << 16 |
+           std::uint32_t{h[at + 2]} << 8 | h[at + 3];
+  };
+  const std::uint32_t w = be32(16), hh = be32(20);
+  if (w > 16384 || hh > 16384) return otherwise;
+  return std::size_t{w} * hh * 4;
+}
+
 // Pages of an atlas (a line naming a picture, its "size: W,H" line after it), named the way a
 // skeleton asks for them: beside the atlas, from its absolute path.
 std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlasFile) {
@@ -32,6 +51,7 @@ std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlasFi
         pages.back().bytes = std::size_t{w} * h * 4;
     }
   }
+  for (PictureGroups::Page& p : pages) p.bytes = storedBytes(p.name, p.bytes);
   return pages;
 }
 }  // namespace
@@ -43,6 +63,7 @@ bool PictureGroups::load(const std::string& manifestFile) {
   if (!in) return false;
   const nlohmann::json m = nlohmann::json::parse(in, nullptr, false);
   if (!m.is_object() || !m.contains("screens") || !m["screens"].is_array()) return false;
+  const std::filesystem::path dir = std::filesystem::path(manifestFile).parent_path();
   for (const auto& g : m["screens"]) {
     if (!g.is_object() || !g.contains("screen") || !g["screen"].is_string()) continue;
     auto& list = groups_[g["screen"].get<std::string>()];
@@ -53,11 +74,11 @@ bool PictureGroups::load(const std::string& manifestFile) {
         const auto it = p.find(key);
         return it != p.end() && it->is_number_unsigned() ? it->get<std::size_t>() : 0;
       };
-      list.push_back({p["name"].get<std::string>(), side("width") * side("height") * 4});
+      const std::string name = p["name"].get<std::string>();
+      list.push_back({name, storedBytes(dir / name, side("width") * side("height") * 4)});
     }
   }
   // A skeleton's atlas pages are pictures too, drawn by every group that uses the skeleton.
-  const std::filesystem::path dir = std::filesystem::path(manifestFile).parent_path();
   for (const auto& g : m["screens"]) {
     if (!g.is_object() || !g.contains("skeletons") || !g["skeletons"].is_array()) continue;
     for (const auto& sk : g["skeletons"]) {
@@ -87,10 +108,15 @@ std::vector<std::string> PictureGroups::skeletons(const std::vector<std::string>
 }
 
 std::vector<std::string> PictureGroups::pictures(const std::vector<std::string>& groups,
-                                                 std::size_t maxBytes) const {
+                                                 std::size_t maxBytes,
+                                                 const std::vector<std::string>& held) const {
   std::vector<std::string> out;
   std::set<std::string, std::less<>> seen;
   std::size_t total = 0;
+  for (const std::string& g : held)
+    if (const auto it = groups_.find(g); it != groups_.end())
+      for (const Picture& p : it->second)
+        if (seen.insert(p.name).second) total += p.bytes;
   for (const std::string& g : groups) {
     const auto it = groups_.find(g);
     if (it == groups_.end()) continue;

@@ -16,16 +16,17 @@ class PictureGroups {
   bool empty() const { return groups_.empty(); }
   // The pictures of these groups in order, each once, as long as their decoded size stays
   // within `maxBytes`; an unknown group adds nothing. A skeleton's atlas pages come under
-  // their absolute paths, the names the skeleton draws them by.
-  std::vector<std::string> pictures(const std::vector<std::string>& groups,
-                                    std::size_t maxBytes) const;
+  // their absolute paths, the names the skeleton draws them by. The pictures of the `held`
+  // groups (already decoded) are left out and their size counts first.
+  std::vector<std::string> pictures(const std::vector<std::string>& groups, std::size_t maxBytes,
+                                    const std::vector<std::string>& held = {}) const;
 
   // The skeletons these groups use (the manifest's names, without ".json"), each once.
   std::vector<std::string> skeletons(const std::vector<std::string>& groups) const;
 
   struct Page {
     std::string name;
-    std::size_t bytes = 0;  // decoded, 0 when unknown
+    std::size_t bytes = 0;  // decoded (from the file's header when it is there), 0 when unknown
   };
 
  private:

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "render/image.h"
 #include "temp_dir.h"
 
 namespace eng {
@@ -43,6 +44,29 @@ TEST(PictureGroups, AMissingOrForeignManifestGivesNoGroups) {
   std::ofstream(dir.file("broken.json")) << "{";
   EXPECT_FALSE(g.load(dir.file("broken.json")));
   EXPECT_TRUE(g.empty());
+}
+
+TEST(PictureGroups, CountsWhatAPictureDecodesToAndLeavesOutWhatTheRunningScreenHolds) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("manifest.json")) << R"({"format": 1, "screens": [
+    {"screen": "room", "pictures": [{"name": "wall.png", "width": 100, "height": 100},
+                                    {"name": "bar.png", "width": 4, "height": 4}]},
+    {"screen": "next", "pictures": [{"name": "bar.png", "width": 4, "height": 4},
+                                    {"name": "floor.png", "width": 10, "height": 10}]}]})";
+  // The file keeps the wall at a tenth of its size: what it decodes to is what counts.
+  Image small;
+  small.width = small.height = 10;
+  small.pixels.assign(10 * 10 * 4, 255);
+  ASSERT_TRUE(savePng(small, dir.file("wall.png")));
+  PictureGroups g;
+  ASSERT_TRUE(g.load(dir.file("manifest.json")));
+  const std::size_t wall = 10 * 10 * 4, bar = 4 * 4 * 4, floor = 10 * 10 * 4;
+  EXPECT_EQ(g.pictures({"room", "next"}, wall + bar + floor),
+            (std::vector<std::string>{"wall.png", "bar.png", "floor.png"}));
+  // The room's pictures are there already: only the rest is listed, and it still fits.
+  EXPECT_EQ(g.pictures({"next"}, wall + bar + floor, {"room"}),
+            (std::vector<std::string>{"floor.png"}));
+  EXPECT_TRUE(g.pictures({"next"}, wall + bar + floor - 1, {"room"}).empty());
 }
 
 }  // namespace
