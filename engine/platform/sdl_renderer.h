@@ -25,6 +25,8 @@ class SdlRenderer : public Renderer {
   void popClip() override;
   int width() const override { return w_; }
   int height() const override { return h_; }
+  // Puts a picture on the display ahead of its first draw; true when it is there.
+  bool upload(const Texture* tex) { return textureFor(tex) != nullptr; }
   // Where the last frame's picture sits in the output, in output pixels.
   const Viewport& picture() const { return picture_; }
 

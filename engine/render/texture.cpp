@@ -342,6 +342,14 @@ void TextureCache::waitForPreloads() {
   });
 }
 
+std::vector<TexturePtr> TextureCache::readyAhead() const {
+  std::lock_guard lock(mutex_);
+  std::vector<TexturePtr> out;
+  for (const auto& [name, e] : entries_)
+    if (e.pinned && e.state == State::Done && e.tex) out.push_back(e.tex);
+  return out;
+}
+
 void TextureCache::setBudget(std::size_t bytes) {
   std::lock_guard lock(mutex_);
   budget_ = bytes;

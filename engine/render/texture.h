@@ -112,6 +112,9 @@ class TextureCache {
   void setPreloading(bool on);
   // Waits until nothing preloaded is still queued or decoding.
   void waitForPreloads();
+  // The pictures decoded ahead and not asked for yet: what a window can put on its display
+  // before a screen draws them.
+  std::vector<TexturePtr> readyAhead() const;
 
   // Pictures read from files that nothing but the cache holds are released, least recently
   // asked for first, while the cache's pictures take more than this (0: no limit). A picture

@@ -110,9 +110,16 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreReadyAndTheirProblemsWaitForTheFirs
   EXPECT_TRUE(cache.contains("pets/cat.png"));
   EXPECT_TRUE(cache.missingNames().empty()) << "nothing is reported before the game asks";
   EXPECT_EQ(log.count("asset-missing", "missing.png"), 0);
+  const auto readyAhead = [this] {
+    std::vector<std::string> names;
+    for (const TexturePtr& t : cache.readyAhead()) names.push_back(t->name());
+    return names;
+  };
+  EXPECT_EQ(readyAhead(), (std::vector<std::string>{"bowl.png", "pets/cat.png"}));
 
   auto cat = cache.get("pets/cat.png");
   ASSERT_NE(cat, nullptr);
+  EXPECT_EQ(readyAhead(), (std::vector<std::string>{"bowl.png"})) << "asked for: no longer ahead";
   EXPECT_EQ(cat->image().at(0, 0), (Rgba{0, 255, 0, 255}));
   EXPECT_EQ(cache.get("missing.png"), nullptr);
   EXPECT_EQ(cache.get("broken.png"), nullptr);
