@@ -10,7 +10,7 @@ void FrameStats::addWork(double ms) {
   const auto step = static_cast<int>(std::min<double>(std::ceil(ms / kStepMs), kSteps));
   ++steps_[static_cast<std::size_t>(step)];
   ++frames_;
-  if (ms > 16.0) ++over_;
+  if (ms > kBudgetMs) ++over_;
   max_ = std::max(max_, ms);
 }
 

@@ -11,6 +11,8 @@ class FrameStats {
  public:
   static constexpr double kStepMs = 0.01;
   static constexpr int kSteps = 10000;  // 100 ms; slower frames count in the last step
+  // Work beyond this misses a 60 Hz refresh once presenting is added.
+  static constexpr double kBudgetMs = 16.0;
 
   void addWork(double ms);
   // A present `sincePreviousMs` after the one before; late when a refresh was missed.

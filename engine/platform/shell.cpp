@@ -264,6 +264,14 @@ class Session {
   bool makeWindow(const WindowSize& size, const WindowSize& min);
   // SDL's renderer draws on the processor (its own software one, or a software GL).
   bool rendererIsSoftware();
+  // Draws the frame into the window's renderer without presenting it; false when there is
+  // nothing to draw on.
+  bool render();
+  // The window's first events and the first screen's uploads, with start-up rather than inside
+  // the first frame: nothing is shown and no game time passes.
+  void prepareFirstFrame();
+  // Puts pictures decoded ahead on the display while the frame begun at `start` has time left.
+  void uploadAhead(Clock::time_point start);
   void pumpEvents();
   // The picture's rectangle in the window (window coordinates, not output pixels).
   Viewport pictureInWindow() const;
@@ -320,6 +328,7 @@ class Session {
   double firstFrameMs_ = -1, slowestFrameMs_ = 0;
   FrameStats stats_;
   double presentMs_ = 0;  // the last draw's wait for the display
+  double drawMs_ = 0;     // the last draw's own work, before presenting
   std::optional<Clock::time_point> lastPresent_;
   std::uint64_t frames_ = 0, drawnFrames_ = 0;
 };
@@ -597,16 +606,19 @@ void Session::waitForRefresh() {
                                                      std::chrono::duration<double>(next)));
 }
 
+bool Session::render() {
+  if (softwareWindow_) return drawSoftware();
+  if (!renderer_) return false;
+  renderer_->beginFrame(Rgba{0, 0, 0, 255});
+  RenderContext ctx(*renderer_);
+  Director::get().drawScene(ctx);
+  drawOverlay(*renderer_);
+  return true;
+}
+
 void Session::draw() {
-  if (softwareWindow_) {
-    if (!drawSoftware()) return;
-  } else {
-    if (!renderer_) return;
-    renderer_->beginFrame(Rgba{0, 0, 0, 255});
-    RenderContext ctx(*renderer_);
-    Director::get().drawScene(ctx);
-    drawOverlay(*renderer_);
-  }
+  const auto drawing = Clock::now();
+  if (!render()) return;
   const auto presenting = Clock::now();
   if (softwareWindow_) {
     waitForRefresh();
@@ -615,6 +627,7 @@ void Session::draw() {
     renderer_->endFrame();
   }
   const auto presented = Clock::now();
+  drawMs_ = std::chrono::duration<double, std::milli>(presenting - drawing).count();
   presentMs_ = std::chrono::duration<double, std::milli>(presented - presenting).count();
   if (lastPresent_)
     stats_.addPresent(std::chrono::duration<double, std::milli>(presented - *lastPresent_).count(),
@@ -623,19 +636,63 @@ void Session::draw() {
   ++drawnFrames_;
 }
 
+void Session::prepareFirstFrame() {
+  if (!windowed() || hidden()) return;
+  pumpEvents();
+  render();
+}
+
+void Session::uploadAhead(Clock::time_point start) {
+  if (!renderer_ || softwareWindow_) return;  // drawn on the processor: nothing to upload
+  // Half a refresh of work at most, so the frame still has room; one picture may run over.
+  constexpr auto kUntil = std::chrono::milliseconds(8);
+  const auto until = start + kUntil +
+                     std::chrono::duration_cast<Clock::duration>(
+                         std::chrono::duration<double, std::milli>(presentMs_));
+  if (Clock::now() >= until) return;
+  for (const TexturePtr& t : textureCache().readyAhead()) {
+    if (t->gpuHandle) continue;
+    renderer_->upload(t.get());
+    if (Clock::now() >= until) break;
+  }
+}
+
 void Session::frame(double dt) {
   const auto t0 = Clock::now();
   pumpEvents();
+  const auto updating = Clock::now();
   Director::get().mainLoop(dt);
-  presentMs_ = 0;
+  const auto updated = Clock::now();
+  presentMs_ = drawMs_ = 0;
+  auto drawn = updated;
   // Nothing to show while minimised or in the background: no presenting either.
-  if (windowed() && !hidden()) draw();
+  if (windowed() && !hidden()) {
+    draw();
+    drawn = Clock::now();
+    uploadAhead(t0);
+  }
   const auto t1 = Clock::now();
   const double ms = std::chrono::duration<double, std::milli>(t1 - t0).count();
   if (firstFrameMs_ < 0)
     firstFrameMs_ = std::chrono::duration<double, std::milli>(t1 - g_processStart).count();
   slowestFrameMs_ = std::max(slowestFrameMs_, ms);
-  stats_.addWork(ms - presentMs_);
+  const double work = ms - presentMs_;
+  stats_.addWork(work);
+  // Where a missed refresh went, in a window only (a headless trace has no wall-clock times).
+  if (windowed() && work > FrameStats::kBudgetMs && trace::enabled()) {
+    const auto round = [](double v) { return std::round(v * 1000) / 1000; };
+    const auto msOf = [](Clock::duration d) {
+      return std::chrono::duration<double, std::milli>(d).count();
+    };
+    const Scene* s = Director::get().getRunningScene();
+    trace::emit("slow-frame", {{"scene", s ? s->screenName() : ""},
+                               {"frame", frames_ + 1},
+                               {"work_ms", round(work)},
+                               {"events_ms", round(msOf(updating - t0))},
+                               {"update_ms", round(msOf(updated - updating))},
+                               {"draw_ms", round(drawMs_)},
+                               {"ahead_ms", round(msOf(t1 - drawn))}});
+  }
   ++frames_;
   if (sceneShot_ && simTime() >= sceneShot_->at - 1e-6 && !Director::get().inTransition())
     if (!takeSceneShot()) quit_ = true;
@@ -819,6 +876,7 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
     onSceneChange(op, s, fade);
   };
   if (!app->applicationDidFinishLaunching()) return 1;
+  prepareFirstFrame();
 
   int rc = 0;
   if (scripted) {
