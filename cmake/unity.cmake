@@ -12,3 +12,10 @@ if(PELLMORE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   # as it was to the file; GCC only stays quiet about it in a main file.
   add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
 endif()
+
+# GCC collects its garbage from a 64 MiB heap on by default; a unity file grows past that many
+# times over, so each compile starts collecting at 256 MiB and only when the heap has doubled.
+# It costs a compiler 15 to 25% more memory and changes nothing in what it writes.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options("SHELL:--param ggc-min-expand=100" "SHELL:--param ggc-min-heapsize=262144")
+endif()
