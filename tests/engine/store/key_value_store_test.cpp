@@ -155,9 +155,9 @@ TEST(KeyValueStore, DirectoryThatCannotExistLeavesAWorkingMemoryStore) {
   TempDir dir;
   writeBytes(fs::path(dir.str()) / "plainfile", "x");
   KeyValueStore s;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s.open(dir.str() + "/plainfile/sub"));
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("plainfile/sub"), std::string::npos) << err;
   EXPECT_FALSE(s.isPersistent());
   s.setInteger("k", 4);
@@ -172,9 +172,9 @@ TEST(KeyValueStore, FailedFlushKeepsTheWritesPending) {
   ASSERT_TRUE(s.open(sub));
   fs::remove_all(sub);  // no room left for the journal
   s.setInteger("SLampNO", 2);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s.flush());
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(s.getInteger("SLampNO"), 2);
 }
@@ -185,12 +185,12 @@ TEST(KeyValueStore, ARunOfFailedFlushesIsReportedOnce) {
   KeyValueStore s;
   ASSERT_TRUE(s.open(sub));
   fs::remove_all(sub);
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   for (int i = 0; i < 3; ++i) {
     s.setInteger("SWallNo", i);
     EXPECT_FALSE(s.flush());
   }
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_EQ(s.getInteger("SWallNo"), 2);
 }
@@ -344,18 +344,18 @@ const BadFile kBadFiles[] = {
     {"kv carries a trigger", [](const std::string& dir) { makeOther(dir, kTrigger); }},
 };
 
-class BadStoreFile : public testing::TestWithParam<BadFile> {};
+class BadStoreFile : public ::testing::TestWithParam<BadFile> {};
 
 TEST_P(BadStoreFile, IsMovedAsideKeptIntactAndReplacedByDefaults) {
   TempDir dir;
   GetParam().make(dir.str());
-  if (testing::Test::HasFatalFailure()) return;
+  if (::testing::Test::HasFatalFailure()) return;
   const std::string original = readBytes(storeFile(dir));
 
   KeyValueStore s;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   ASSERT_TRUE(s.open(dir.str()));
-  std::string err = testing::internal::GetCapturedStderr();
+  std::string err = ::testing::internal::GetCapturedStderr();
 
   const std::string aside = storeFile(dir).string() + ".corrupt-1";
   EXPECT_EQ(s.movedAsidePath(), aside);
@@ -374,8 +374,8 @@ TEST_P(BadStoreFile, IsMovedAsideKeptIntactAndReplacedByDefaults) {
   EXPECT_EQ(again.getInteger("WallNO"), 2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile, testing::ValuesIn(kBadFiles),
-                         [](const testing::TestParamInfo<BadFile>& info) {
+INSTANTIATE_TEST_SUITE_P(Kinds, BadStoreFile, ::testing::ValuesIn(kBadFiles),
+                         [](const ::testing::TestParamInfo<BadFile>& info) {
                            std::string name = info.param.name;
                            for (char& c : name)
                              if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
@@ -386,9 +386,9 @@ TEST(KeyValueStore, APathSQLiteCannotOpenIsLeftInPlace) {
   TempDir dir;
   fs::create_directory(storeFile(dir));  // a directory where the file should be
   KeyValueStore s;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s.open(dir.str()));
-  const std::string err = testing::internal::GetCapturedStderr();
+  const std::string err = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
   EXPECT_TRUE(s.movedAsidePath().empty());
   EXPECT_TRUE(fs::is_directory(storeFile(dir)));
@@ -400,9 +400,9 @@ TEST(KeyValueStore, APathSQLiteCannotOpenIsLeftInPlace) {
 TEST(KeyValueStore, AFolderNameTooLongForTheSystemNeverThrows) {
   TempDir dir;
   KeyValueStore s;
-  testing::internal::CaptureStderr();
+  ::testing::internal::CaptureStderr();
   EXPECT_FALSE(s.open(dir.str() + "/" + std::string(300, 'd')));
-  testing::internal::GetCapturedStderr();
+  ::testing::internal::GetCapturedStderr();
   EXPECT_FALSE(s.isPersistent());
 }
 
@@ -467,9 +467,9 @@ TEST(KeyValueStore, EarlierMovedAsideFilesAreNeverOverwritten) {
   for (const char* junk : {"first junk", "second junk"}) {
     writeBytes(storeFile(dir), junk);
     KeyValueStore s;
-    testing::internal::CaptureStderr();
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(s.open(dir.str()));
-    testing::internal::GetCapturedStderr();
+    ::testing::internal::GetCapturedStderr();
   }
   EXPECT_EQ(readBytes(storeFile(dir).string() + ".corrupt-1"), "first junk");
   EXPECT_EQ(readBytes(storeFile(dir).string() + ".corrupt-2"), "second junk");
