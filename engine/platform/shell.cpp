@@ -327,8 +327,9 @@ class Session {
   Clock::time_point started_ = Clock::now();
   double firstFrameMs_ = -1, slowestFrameMs_ = 0;
   FrameStats stats_;
-  double presentMs_ = 0;  // the last draw's wait for the display
-  double drawMs_ = 0;     // the last draw's own work, before presenting
+  double presentMs_ = 0;       // the last draw's wait for the display
+  double drawMs_ = 0;          // the last draw's own work, before presenting
+  double uploadMsPerMib_ = 4;  // how long putting a picture on the display takes, lately
   std::optional<Clock::time_point> lastPresent_;
   std::uint64_t frames_ = 0, drawnFrames_ = 0;
 };
@@ -644,16 +645,23 @@ void Session::prepareFirstFrame() {
 
 void Session::uploadAhead(Clock::time_point start) {
   if (!renderer_ || softwareWindow_) return;  // drawn on the processor: nothing to upload
-  // Half a refresh of work at most, so the frame still has room; one picture may run over.
-  constexpr auto kUntil = std::chrono::milliseconds(8);
-  const auto until = start + kUntil +
-                     std::chrono::duration_cast<Clock::duration>(
-                         std::chrono::duration<double, std::milli>(presentMs_));
-  if (Clock::now() >= until) return;
+  // Half a refresh of work at most, so the frame still has room. A picture is begun only if
+  // it should end within that, at the slowest pace seen lately.
+  constexpr double kUntilMs = 8;
+  // A pace measured once on a slow upload fades, so one bad frame does not stop it for good.
+  uploadMsPerMib_ = std::max(0.5, 0.99 * uploadMsPerMib_);
+  const auto until = start + std::chrono::duration_cast<Clock::duration>(
+                                 std::chrono::duration<double, std::milli>(kUntilMs + presentMs_));
   for (const TexturePtr& t : textureCache().readyAhead()) {
     if (t->gpuHandle) continue;
+    const double mib = static_cast<double>(t->bytes()) / (1 << 20);
+    const auto begun = Clock::now();
+    const double left = std::chrono::duration<double, std::milli>(until - begun).count();
+    if (left <= 0) break;
+    if (mib * uploadMsPerMib_ > left) continue;  // a smaller one may fit
     renderer_->upload(t.get());
-    if (Clock::now() >= until) break;
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
+    if (mib > 0.01) uploadMsPerMib_ = std::max(ms / mib, 0.75 * uploadMsPerMib_ + 0.25 * ms / mib);
   }
 }
 
