@@ -64,7 +64,7 @@ std::string usage() {
          "                          (default $XDG_DATA_HOME/pellmore or ~/.local/share/pellmore)\n"
          "  --assets DIR            the asset folder (default: the generated pack)\n"
          "  --texture-budget MIB    pictures nothing shows are released past this much memory\n"
-         "                          (default 64 in a window, 24 headless; 0 keeps every picture)\n"
+         "                          (default 48 in a window, 24 headless; 0 keeps every picture)\n"
          "  --frame-size WxH        the device frame in pixels (default: 1080x1920 in a window,\n"
          "                          768x1024 in scripted sessions and their screenshots)\n"
          "  --renderer KIND         the window's renderer: gl (SDL's), software (the engine's\n"
