@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "core/asset_report.h"
+#include "core/background_thread.h"
 #include "core/trace.h"
 
 namespace eng {
@@ -309,6 +310,7 @@ void TextureCache::preload(const std::vector<std::string>& names) {
 }
 
 void TextureCache::work() {
+  lowerThisThreadsPriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });

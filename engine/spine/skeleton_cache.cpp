@@ -1,5 +1,7 @@
 #include "spine/skeleton_cache.h"
 
+#include "core/background_thread.h"
+
 namespace eng::spine {
 
 SkeletonCache::~SkeletonCache() {
@@ -82,6 +84,7 @@ void SkeletonCache::preload(const std::vector<SkeletonFiles>& files) {
 }
 
 void SkeletonCache::work() {
+  lowerThisThreadsPriority();
   std::unique_lock lock(mutex_);
   for (;;) {
     queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
