@@ -4,7 +4,7 @@
 # Two files that cannot share one (a clash of file-local names) get their names renamed; a file
 # that must stay alone sets SKIP_UNITY_BUILD_INCLUSION on itself, a target UNITY_BUILD OFF.
 option(PELLMORE_UNITY "Compile libraries and executables as a few large files" ON)
-set(PELLMORE_UNITY_BATCH 8 CACHE STRING "Source files per unity file")
+set(PELLMORE_UNITY_BATCH 16 CACHE STRING "Source files per unity file")
 set(CMAKE_UNITY_BUILD ${PELLMORE_UNITY})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${PELLMORE_UNITY_BATCH})
 if(PELLMORE_UNITY AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
