@@ -648,21 +648,27 @@ void Session::uploadAhead(Clock::time_point start) {
   // Half a refresh of work at most, so the frame still has room. A picture is begun only if
   // it should end within that, at the slowest pace seen lately.
   constexpr double kUntilMs = 8;
-  // A pace measured once on a slow upload fades, so one bad frame does not stop it for good.
-  uploadMsPerMib_ = std::max(0.5, 0.99 * uploadMsPerMib_);
   const auto until = start + std::chrono::duration_cast<Clock::duration>(
                                  std::chrono::duration<double, std::milli>(kUntilMs + presentMs_));
+  bool waiting = false, uploaded = false;
   for (const TexturePtr& t : textureCache().readyAhead()) {
     if (t->gpuHandle) continue;
     const double mib = static_cast<double>(t->bytes()) / (1 << 20);
     const auto begun = Clock::now();
     const double left = std::chrono::duration<double, std::milli>(until - begun).count();
     if (left <= 0) break;
-    if (mib * uploadMsPerMib_ > left) continue;  // a smaller one may fit
+    if (mib * uploadMsPerMib_ > left) {  // a smaller one may fit
+      waiting = true;
+      continue;
+    }
     renderer_->upload(t.get());
+    uploaded = true;
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - begun).count();
     if (mib > 0.01) uploadMsPerMib_ = std::max(ms / mib, 0.75 * uploadMsPerMib_ + 0.25 * ms / mib);
   }
+  // A pace measured on one slow upload fades only while it keeps every picture waiting, so it
+  // does not stop them for good.
+  if (waiting && !uploaded) uploadMsPerMib_ = std::max(1.0, 0.99 * uploadMsPerMib_);
 }
 
 void Session::frame(double dt) {
