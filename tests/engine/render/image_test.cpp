@@ -182,6 +182,32 @@ TEST(Image, APartOfAPictureReadsBackWithItsCanvasStraightAndPremultiplied) {
   EXPECT_TRUE(decodePremultipliedFile(dir.file("none.png")).missing);
 }
 
+TEST(Image, ACanvasTextAfterThePixelsCountsToo) {
+  testing::TempDir dir;
+  const Image img(4, 2, {9, 8, 7, 255});
+  const PictureCanvas where{40, 20, 4, 6, 8, 4};
+  ASSERT_TRUE(savePng(img, where, dir.file("before.png")));
+  std::ifstream in(dir.file("before.png"), std::ios::binary);
+  std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // Move the whole tEXt chunk (length, type, data, checksum) to just before IEND.
+  const std::size_t type = bytes.find("tEXt");
+  ASSERT_NE(type, std::string::npos);
+  const std::size_t start = type - 4;
+  const auto len = static_cast<std::size_t>(static_cast<unsigned char>(bytes[start]) << 24 |
+                                            static_cast<unsigned char>(bytes[start + 1]) << 16 |
+                                            static_cast<unsigned char>(bytes[start + 2]) << 8 |
+                                            static_cast<unsigned char>(bytes[start + 3]));
+  const std::string chunk = bytes.substr(start, 12 + len);
+  bytes.erase(start, chunk.size());
+  const std::size_t iend = bytes.find("IEND");
+  ASSERT_NE(iend, std::string::npos);
+  ASSERT_GT(iend, bytes.find("IDAT"));
+  bytes.insert(iend - 4, chunk);
+  std::ofstream(dir.file("after.png"), std::ios::binary) << bytes;
+  EXPECT_EQ(decodePictureFile(dir.file("after.png")).canvas, where);
+  EXPECT_EQ(decodePremultipliedFile(dir.file("after.png")).canvas, where);
+}
+
 TEST(Image, ACanvasTextThatNamesNoPartIsRefused) {
   testing::TempDir dir;
   // Written by hand: the writer only writes canvases that fit.
