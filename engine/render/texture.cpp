@@ -222,17 +222,9 @@ TexturePtr TextureCache::get(const std::string& name) {
   }
   if (it->second.state == State::Queued) {
     // Not started by the threads: decoding here is quicker than waiting for them.
-    it->second.state = State::Decoding;
-    ++loads_;
-    const std::string path = pathOf(name);
-    const std::uint64_t gen = generation_;
-    lock.unlock();
-    Decoded d = decode(name, path);
-    lock.lock();
-    if (gen == generation_) finish(name, std::move(d));
-    done_.notify_all();
+    TexturePtr decoded = decodeQueued(lock, it->second, name);
     it = entries_.find(name);
-    if (it == entries_.end()) return d.tex;  // forgotten meanwhile
+    if (it == entries_.end()) return decoded;  // forgotten meanwhile
   }
   done_.wait(lock, [&] {
     it = entries_.find(name);
@@ -319,18 +311,25 @@ void TextureCache::work() {
     queue_.pop_front();
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.state != State::Queued) continue;
-    it->second.state = State::Decoding;
-    ++loads_;
-    ++decoding_;
-    const std::string path = pathOf(name);
-    const std::uint64_t gen = generation_;
-    lock.unlock();
-    Decoded d = decode(name, path);
-    lock.lock();
-    --decoding_;
-    if (gen == generation_) finish(name, std::move(d));
-    done_.notify_all();
+    decodeQueued(lock, it->second, name);
   }
+}
+
+TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e,
+                                      const std::string& name) {
+  e.state = State::Decoding;
+  ++loads_;
+  ++decoding_;
+  const std::string path = pathOf(name);
+  const std::uint64_t gen = generation_;
+  lock.unlock();
+  Decoded d = decode(name, path);
+  lock.lock();
+  --decoding_;
+  TexturePtr tex = d.tex;
+  if (gen == generation_) finish(name, std::move(d));
+  done_.notify_all();
+  return tex;
 }
 
 void TextureCache::waitForPreloads() {

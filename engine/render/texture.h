@@ -153,6 +153,9 @@ class TextureCache {
   Decoded decode(const std::string& name, const std::string& path);
   // With the lock held: `name`'s decode is done.
   void finish(const std::string& name, Decoded d);
+  // With the lock held and `e` queued: decodes it with the lock let go, then records it
+  // (unless the cache was cleared meanwhile). What was decoded, either way.
+  TexturePtr decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e, const std::string& name);
   void trimToBudget();
   void work();
 
