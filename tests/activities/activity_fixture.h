@@ -28,7 +28,8 @@ class ActivityTest : public GameTest {
     std::vector<std::string> out;
     for (const auto& e : events("anim"))
       if (e["skeleton"] == skeleton)
-        out.push_back(e["op"].get<std::string>() + ":" + e["animation"].get<std::string>());
+        out.push_back(e["op"].template get<std::string>() + ":" +
+                      e["animation"].template get<std::string>());
     return out;
   }
 

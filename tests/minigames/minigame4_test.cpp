@@ -231,7 +231,7 @@ TEST_F(MiniGame4Test, TheNewestBoxPulsesUntilTheNextOneIsColoured) {
   EXPECT_GT(first->getColor().r, 200);
   tapBox({3, 3});
   EXPECT_EQ(first->getTag(), MiniGame4::kColoured);
-  EXPECT_EQ(first->getColor(), Color3B(255, 255, 255));
+  EXPECT_EQ(first->getColor(), (Color3B{255, 255, 255}));
   EXPECT_EQ(first->getNumberOfRunningActions(), 0);
   EXPECT_EQ(game->box(3, 3)->getTag(), MiniGame4::kNewest);
 }
