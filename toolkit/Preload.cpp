@@ -35,7 +35,8 @@ const std::map<std::string, std::vector<std::string>>& kGroups() {
       {"SleepingView", {"room bar and placement popups", "bedroom"}},
       {"ShopingView", {"shop"}},
       {"BathRoomView", {"room bar and placement popups", "bathroom"}},
-      {"FoodView", {"room bar and placement popups", "kitchen"}},
+      // The kitchen's plates hold the foods bought in the shop, drawn with the shop's pictures.
+      {"FoodView", {"room bar and placement popups", "kitchen", "food shop"}},
       {"FoodShop", {"food shop"}},
       {"MedicalView", {"doctor"}},
       {"SalonView", {"salon"}},
