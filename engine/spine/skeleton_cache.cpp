@@ -37,10 +37,12 @@ SkeletonCache::Entry SkeletonCache::parseHere(std::unique_lock<std::mutex>& lock
                                               const SkeletonFiles& files) {
   entries_[files].state = State::Parsing;
   ++parses_;
+  ++parsing_;
   const std::uint64_t gen = generation_;
   lock.unlock();
   Entry e = parse(files);
   lock.lock();
+  --parsing_;
   if (gen == generation_) entries_[files] = e;
   done_.notify_all();
   return e;
@@ -93,16 +95,7 @@ void SkeletonCache::work() {
     queue_.pop_front();
     auto it = entries_.find(files);
     if (it == entries_.end() || it->second.state != State::Queued) continue;
-    it->second.state = State::Parsing;
-    ++parses_;
-    ++parsing_;
-    const std::uint64_t gen = generation_;
-    lock.unlock();
-    Entry e = parse(files);
-    lock.lock();
-    --parsing_;
-    if (gen == generation_) entries_[files] = std::move(e);
-    done_.notify_all();
+    parseHere(lock, files);
   }
 }
 

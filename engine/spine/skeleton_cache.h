@@ -71,8 +71,8 @@ class SkeletonCache {
   };
   // Without the lock: reads and parses the files.
   static Entry parse(const SkeletonFiles& files);
-  // Parses `files` here with the lock released, stores and returns the result; returns with
-  // the lock held.
+  // Parses `files` on this thread (the asking one or the worker) with the lock released,
+  // stores and returns the result; returns with the lock held.
   Entry parseHere(std::unique_lock<std::mutex>& lock, const SkeletonFiles& files);
   void work();
 
