@@ -120,13 +120,20 @@ std::vector<std::string> PictureGroups::pictures(const std::vector<std::string>&
   for (const std::string& g : groups) {
     const auto it = groups_.find(g);
     if (it == groups_.end()) continue;
-    for (const Picture& p : it->second) {
-      if (seen.count(p.name)) continue;
-      if (total + p.bytes > maxBytes) return out;
-      total += p.bytes;
-      seen.insert(p.name);
-      out.push_back(p.name);
-    }
+    // A group comes whole or not at all: half a screen decoded ahead still stutters, and one
+    // large group must not shut out the smaller ones after it.
+    std::vector<std::string> fresh;
+    std::set<std::string, std::less<>> inGroup;
+    std::size_t bytes = 0;
+    for (const Picture& p : it->second)
+      if (!seen.count(p.name) && inGroup.insert(p.name).second) {
+        fresh.push_back(p.name);
+        bytes += p.bytes;
+      }
+    if (total > maxBytes || bytes > maxBytes - total) continue;
+    total += bytes;
+    seen.insert(inGroup.begin(), inGroup.end());
+    out.insert(out.end(), fresh.begin(), fresh.end());
   }
   return out;
 }

@@ -15,7 +15,8 @@ class PictureGroups {
   bool load(const std::string& manifestFile);
   bool empty() const { return groups_.empty(); }
   // The pictures of these groups in order, each once, as long as their decoded size stays
-  // within `maxBytes`; an unknown group adds nothing. A skeleton's atlas pages come under
+  // within `maxBytes`: a group that does not fit whole is passed over, and the groups after
+  // it still have their turn; an unknown group adds nothing. A skeleton's atlas pages come under
   // their absolute paths, the names the skeleton draws them by. The pictures of the `held`
   // groups (already decoded) are left out and their size counts first.
   std::vector<std::string> pictures(const std::vector<std::string>& groups, std::size_t maxBytes,

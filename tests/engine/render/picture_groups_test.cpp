@@ -29,9 +29,12 @@ TEST(PictureGroups, ListsEachGroupsPicturesAndTheAtlasPagesOfTheSkeletonsItUses)
             (std::vector<std::string>{"bg.png", "btn.png", page, "tile.png"}));
   EXPECT_EQ(g.skeletons({"hub", "title", "characters"}), (std::vector<std::string>{"girl"}));
   EXPECT_TRUE(g.skeletons({"hub"}).empty());
-  // Within the cap: the first pictures that fit, in order.
+  // Within the cap, whole groups in order: the title's (with the page) does not fit, the hub's
+  // does.
   EXPECT_EQ(g.pictures({"title", "hub"}, 10 * 10 * 4 + 2 * 2 * 4),
-            (std::vector<std::string>{"bg.png", "btn.png"}));
+            (std::vector<std::string>{"btn.png", "tile.png"}));
+  EXPECT_EQ(g.pictures({"title", "hub"}, 10 * 10 * 4 + 2 * 2 * 4 + 8 * 8 * 4),
+            (std::vector<std::string>{"bg.png", "btn.png", page}));
   EXPECT_TRUE(g.pictures({"hub"}, 0).empty());
 }
 
@@ -67,6 +70,30 @@ TEST(PictureGroups, CountsWhatAPictureDecodesToAndLeavesOutWhatTheRunningScreenH
   EXPECT_EQ(g.pictures({"next"}, wall + bar + floor, {"room"}),
             (std::vector<std::string>{"floor.png"}));
   EXPECT_TRUE(g.pictures({"next"}, wall + bar + floor - 1, {"room"}).empty());
+}
+
+TEST(PictureGroups, AGroupThatDoesNotFitWholeIsPassedOverForTheOnesAfterIt) {
+  testing::TempDir dir;
+  std::ofstream(dir.file("manifest.json")) << R"({"format": 1, "screens": [
+    {"screen": "bar", "pictures": [{"name": "tab.png", "width": 4, "height": 4}]},
+    {"screen": "bath", "pictures": [{"name": "tub.png", "width": 100, "height": 100},
+                                    {"name": "tab.png", "width": 4, "height": 4},
+                                    {"name": "foam.png", "width": 100, "height": 100}]},
+    {"screen": "bed", "pictures": [{"name": "tab.png", "width": 4, "height": 4},
+                                   {"name": "bed.png", "width": 50, "height": 50}]}]})";
+  PictureGroups g;
+  ASSERT_TRUE(g.load(dir.file("manifest.json")));
+  const std::size_t tab = 4 * 4 * 4, tub = 100 * 100 * 4, bed = 50 * 50 * 4;
+  // Room for the tub but not for the foam too: none of the bath, all of the bed.
+  EXPECT_EQ(g.pictures({"bar", "bath", "bed"}, tab + tub + bed),
+            (std::vector<std::string>{"tab.png", "bed.png"}));
+  // A picture a passed-over group shares with a later one comes with the later one.
+  EXPECT_EQ(g.pictures({"bath", "bed"}, tab + bed),
+            (std::vector<std::string>{"tab.png", "bed.png"}));
+  EXPECT_EQ(g.pictures({"bar", "bath", "bed"}, 2 * tub + tab),
+            (std::vector<std::string>{"tab.png", "tub.png", "foam.png"}));
+  // Held pictures over the cap already: nothing more.
+  EXPECT_TRUE(g.pictures({"bar"}, bed, {"bath"}).empty());
 }
 
 }  // namespace
