@@ -77,7 +77,7 @@ TEST(CoinFixture, SlotsAnimationAndSkin) {
   EXPECT_FLOAT_EQ(shine->height, 245);
   EXPECT_TRUE(shine->region);
   EXPECT_FLOAT_EQ(d->slots[5].color.a, 0x60 / 255.f);
-  EXPECT_EQ(d->slots[5].blend, BlendMode::Additive);
+  EXPECT_EQ(d->slots[5].blend, eng::spine::BlendMode::Additive);
 }
 
 // Only "shine" of the attachments has a region in the sibling atlas: the rest are noted and

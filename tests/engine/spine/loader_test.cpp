@@ -46,10 +46,10 @@ TEST(Loader, ReadsBonesAndSlots) {
   EXPECT_FLOAT_EQ(arm.length, 7);
   ASSERT_EQ(d->slots.size(), 2u);
   EXPECT_EQ(d->slots[0].attachment, "body");
-  EXPECT_EQ(d->slots[0].blend, BlendMode::Normal);
+  EXPECT_EQ(d->slots[0].blend, eng::spine::BlendMode::Normal);
   EXPECT_EQ(d->slots[0].color, (Color{1, 1, 1, 1}));
   EXPECT_EQ(d->slots[1].bone, 1);
-  EXPECT_EQ(d->slots[1].blend, BlendMode::Additive);
+  EXPECT_EQ(d->slots[1].blend, eng::spine::BlendMode::Additive);
   EXPECT_FLOAT_EQ(d->slots[1].color.r, 1);
   EXPECT_FLOAT_EQ(d->slots[1].color.g, 0);
   EXPECT_FLOAT_EQ(d->slots[1].color.a, 128 / 255.f);

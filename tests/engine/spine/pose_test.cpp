@@ -177,7 +177,7 @@ TEST(Pose, RegionsGiveCornersUvsAndColoursInDrawOrder) {
   EXPECT_NEAR(body.color.g, 128 / 255.f, 1e-6);
   EXPECT_NEAR(body.color.b, 0, 1e-6);
   EXPECT_NEAR(body.color.a, 0.5f * 128 / 255.f, 1e-6);  // skeleton x attachment alpha
-  EXPECT_EQ(body.blend, BlendMode::Normal);
+  EXPECT_EQ(body.blend, eng::spine::BlendMode::Normal);
 
   // 60 x 30 of a 100 x 50 picture, 10 in from its left and 5 up from its bottom.
   const DrawRegion& trimmed = regions[1];
@@ -186,7 +186,7 @@ TEST(Pose, RegionsGiveCornersUvsAndColoursInDrawOrder) {
 
   const DrawRegion& side = regions[2];
   EXPECT_EQ(side.slot, 2);
-  EXPECT_EQ(side.blend, BlendMode::Additive);
+  EXPECT_EQ(side.blend, eng::spine::BlendMode::Additive);
   expectPoint(side.corners[0], 100 + 3 + 5, -10);  // the attachment turns a quarter
   expectPoint(side.corners[2], 100 + 3 - 5, 10);
   EXPECT_EQ(side.uvs, d->atlas->findRegion("side")->uvs);
