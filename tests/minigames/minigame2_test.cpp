@@ -22,8 +22,16 @@
 using namespace eng;
 
 // Counts every allocation of the test program, so a test can see that frames allocate nothing.
-// The sanitizer builds keep their own allocator, and the count is left to the plain build.
-#ifndef __SANITIZE_ADDRESS__
+// The sanitizer builds keep their own allocator, and the count is left to the plain build
+// (GCC names AddressSanitizer with a macro, clang with a feature).
+#if defined(__SANITIZE_ADDRESS__)
+#define PELLMORE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define PELLMORE_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifndef PELLMORE_ADDRESS_SANITIZER
 #define PELLMORE_COUNT_ALLOCATIONS 1
 namespace {
 std::atomic<long> allocations{0};
