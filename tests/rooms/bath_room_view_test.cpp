@@ -9,7 +9,6 @@
 using namespace eng;
 
 namespace {
-constexpr Vec2 kBasinMarker{100, 700};
 constexpr Vec2 kTubMarker{452, 185};
 constexpr Vec2 kWallMarker{510, 770};
 }  // namespace
