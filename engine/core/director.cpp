@@ -205,22 +205,39 @@ void Director::runWithScene(ScenePtr scene) {
 
 void Director::replaceScene(ScenePtr scene, float fade) {
   if (!scene) return;
-  pending_ = Pending{Op::Replace, std::move(scene), sanitizeDuration(fade)};
+  request(Request{Op::Replace, std::move(scene), sanitizeDuration(fade)});
 }
 
 void Director::pushScene(ScenePtr scene) {
   if (!scene) return;
-  pending_ = Pending{Op::Push, std::move(scene), 0.f};
+  request(Request{Op::Push, std::move(scene), 0.f});
 }
 
-void Director::popScene() { pending_ = Pending{Op::Pop, nullptr, 0.f}; }
+void Director::popScene() { request(Request{Op::Pop, nullptr, 0.f}); }
 
 void Director::replaceAllScenes(ScenePtr scene, float fade) {
   if (!scene) return;
-  pending_ = Pending{Op::ReplaceAll, std::move(scene), sanitizeDuration(fade)};
+  request(Request{Op::ReplaceAll, std::move(scene), sanitizeDuration(fade)});
 }
 
-void Director::end() { pending_ = Pending{Op::End, nullptr, 0.f}; }
+void Director::end() { request(Request{Op::End, nullptr, 0.f}); }
+
+void Director::request(Request r) {
+  r.from = getRunningScene();
+  if (r.op == Op::Push || r.op == Op::Pop) {
+    requests_.push_back(std::move(r));
+    return;
+  }
+  if (r.op == Op::Replace) {
+    if (r.from) r.from->setLeaving();
+  } else {
+    for (auto& s : stack_) s->setLeaving();
+  }
+  auto firstOwnPush = std::find_if(requests_.begin(), requests_.end(), [&](const Request& q) {
+    return q.op == Op::Push && q.from == r.from;
+  });
+  requests_.insert(firstOwnPush, std::move(r));
+}
 
 void Director::finishTransition() {
   if (!transition_.active) return;
@@ -240,15 +257,22 @@ void Director::finishTransition() {
 }
 
 void Director::applyPending() {
-  if (pending_.op == Op::None) return;
-  Pending p = std::move(pending_);
-  pending_ = Pending{};
+  // A change may ask for more (a cancelled touch's handler): those follow in the same frame.
+  while (!requests_.empty()) {
+    Request r = std::move(requests_.front());
+    requests_.pop_front();
+    apply(std::move(r));
+  }
+}
+
+void Director::apply(Request p) {
   // A new change cuts a running fade short.
-  if (transition_.active && p.op != Op::None) finishTransition();
-  events_.dropTouch();
+  if (transition_.active) finishTransition();
+  if (p.op == Op::Push && !stack_.empty() && events_.touchIsDown())
+    heldTouches_.emplace_back(stack_.back().get(), events_.takeTouch());
+  else
+    events_.dropTouch();
   switch (p.op) {
-    case Op::None:
-      break;
     case Op::Replace:
     case Op::ReplaceAll: {
       ScenePtr out;
@@ -260,11 +284,14 @@ void Director::applyPending() {
       if (p.op == Op::ReplaceAll) {
         below = std::move(stack_);
         stack_.clear();
+        heldTouches_.clear();
       }
       p.scene->setRunning(true);
       p.scene->setScenePaused(false);
       stack_.push_back(p.scene);
       emitScene(p.op == Op::Replace ? "replace" : "replace-all", p.scene.get(), p.fade);
+      if (out) out->notifyLeft();
+      for (auto& s : below) s->notifyLeft();
       if (p.fade > 0 && out) {
         transition_.active = true;
         transition_.outgoing = out;
@@ -293,10 +320,16 @@ void Director::applyPending() {
       if (stack_.size() < 2) break;  // nothing pushed: ignored
       ScenePtr top = stack_.back();
       stack_.pop_back();
+      top->notifyLeft();
       top->setRunning(false);
       top->cleanup();
       stack_.back()->setScenePaused(false);
       emitScene("pop", stack_.back().get(), 0.f);
+      if (!heldTouches_.empty() && heldTouches_.back().first == stack_.back().get()) {
+        auto taken = std::move(heldTouches_.back().second);
+        heldTouches_.pop_back();
+        events_.cancelTaken(std::move(taken));
+      }
       break;
     }
     case Op::End:
@@ -384,7 +417,8 @@ void Director::drawScene(DrawContext& ctx) {
 
 void Director::reset() {
   finishTransition();
-  pending_ = Pending{};
+  requests_.clear();
+  heldTouches_.clear();
   input_.clear();
   auto old = std::move(stack_);
   stack_.clear();

@@ -66,9 +66,19 @@ class Director {
   static Director& get();
 
   // --- scenes ---
+  // Scene changes asked for during a frame all take effect at its end, in the order they were
+  // asked: none overwrites another. One exception keeps a popup with its screen: a replace
+  // goes ahead of the pushes that the same scene asked for earlier in that frame, so such a
+  // popup opens over the newcomer instead of being swapped away with the old scene (a screen
+  // rebuilding itself for its next stage keeps the popup the child has just asked for).
+  // Asking for a replace or the end marks the running scene as leaving at once
+  // (Scene::isLeaving), so the game can refuse anything more from it.
   void runWithScene(ScenePtr scene);
   // Replaces the running scene; fade seconds through black (0: swap at the end of this frame).
   void replaceScene(ScenePtr scene, float fade = 0.f);
+  // A touch held on the scene beneath a push stays as it was while the pushed scene is up (it
+  // gets no more events); when that scene is shown again its listeners hear the touch end as a
+  // cancel (onTouchCancelled), so a gesture never outlives the popup.
   void pushScene(ScenePtr scene);
   // Ignored when nothing is pushed.
   void popScene();
@@ -79,6 +89,8 @@ class Director {
   Scene* getRunningScene() const;
   std::size_t sceneStackSize() const { return stack_.size(); }
   bool inTransition() const { return transition_.active; }
+  // A change asked for in this frame has not taken effect yet.
+  bool hasPendingChange() const { return !requests_.empty(); }
 
   // --- frame loop ---
   void mainLoop(double dt);
@@ -120,7 +132,16 @@ class Director {
 
  private:
   Director() = default;
+  enum class Op { Replace, Push, Pop, ReplaceAll, End };
+  struct Request {
+    Op op;
+    ScenePtr scene;
+    float fade = 0;
+    Scene* from = nullptr;  // the running scene when it was asked for
+  };
+  void request(Request r);
   void applyPending();
+  void apply(Request r);
   void finishTransition();
   void emitScene(const std::string& op, Scene* s, float fade);
 
@@ -128,12 +149,9 @@ class Director {
   Scheduler scheduler_;
   EventDispatcher events_;
 
-  enum class Op { None, Replace, Push, Pop, ReplaceAll, End };
-  struct Pending {
-    Op op = Op::None;
-    ScenePtr scene;
-    float fade = 0;
-  } pending_;
+  std::deque<Request> requests_;
+  // Touches taken from a scene that a push covered, to end once it is shown again.
+  std::vector<std::pair<Scene*, EventDispatcher::TakenTouch>> heldTouches_;
   struct Transition {
     bool active = false;
     ScenePtr outgoing;

@@ -159,6 +159,20 @@ void EventDispatcher::dropTouch() {
   claimed_.clear();
 }
 
+EventDispatcher::TakenTouch EventDispatcher::takeTouch() {
+  TakenTouch taken;
+  if (down_) taken = TakenTouch{std::move(claimed_), current_};
+  dropTouch();
+  return taken;
+}
+
+void EventDispatcher::cancelTaken(TakenTouch taken) {
+  Event ev;
+  for (auto& w : taken.listeners)
+    if (auto l = w.lock(); l && !l->removed && l->onTouchCancelled)
+      l->onTouchCancelled(&taken.touch, &ev);
+}
+
 void EventDispatcher::clear() {
   for (auto& e : touch_) e.listener->removed = true;
   for (auto& e : keys_) e.listener->removed = true;

@@ -70,6 +70,14 @@ class EventDispatcher {
   bool touchIsDown() const { return down_; }
   // Forget the current touch (a scene change or a fade took the screen away).
   void dropTouch();
+  // The current touch taken from its listeners without a word (a scene is pushed over theirs);
+  // cancelTaken() later ends it for them as a cancel, once their scene is shown again.
+  struct TakenTouch {
+    std::vector<std::weak_ptr<TouchListener>> listeners;
+    Touch touch;
+  };
+  TakenTouch takeTouch();
+  void cancelTaken(TakenTouch taken);
   void clear();
 
  private:

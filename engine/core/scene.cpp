@@ -15,6 +15,13 @@ std::string Scene::screenName() const {
   return "Scene";
 }
 
+void Scene::notifyLeft() {
+  leaving_ = true;
+  auto handlers = std::move(leftHandlers_);
+  leftHandlers_.clear();
+  for (auto& fn : handlers) fn();
+}
+
 Layer::Layer() {
   ignoreAnchor_ = true;
   anchor_ = {0.5f, 0.5f};

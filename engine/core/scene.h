@@ -1,6 +1,8 @@
 #pragma once
 // Scenes are the roots the director runs; layers are full-screen containers.
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "core/node.h"
 
@@ -22,6 +24,17 @@ class Scene : public Node {
   void setScenePaused(bool p) { scenePaused_ = p; }
   bool isScenePaused() const { return scenePaused_; }
 
+  // Set by the director once a replace (or the end) has been asked for while this scene was
+  // running, or for a scene below that a replace of the whole stack discards: from then on it
+  // is on its way out, whatever its own actions and timers still do.
+  void setLeaving() { leaving_ = true; }
+  bool isLeaving() const { return leaving_; }
+
+  // Called once when the director takes the scene off the stack (replaced, discarded or
+  // popped), as the change takes effect: what the scene started must not outlive it.
+  void onLeft(std::function<void()> fn) { leftHandlers_.push_back(std::move(fn)); }
+  void notifyLeft();
+
  protected:
   bool isSceneRoot() const override { return true; }
   bool sceneActive() const override { return running_ && !scenePaused_; }
@@ -30,6 +43,8 @@ class Scene : public Node {
   std::string screenName_;
   bool running_ = false;
   bool scenePaused_ = false;
+  bool leaving_ = false;
+  std::vector<std::function<void()>> leftHandlers_;
 };
 using ScenePtr = std::shared_ptr<Scene>;
 

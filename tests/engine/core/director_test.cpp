@@ -96,16 +96,172 @@ TEST(Timers, PausedUnderAPushedSceneAndResumedWhereTheyWere) {
   EXPECT_EQ(fired, 1);
 }
 
-TEST(Scenes, PopWithNothingPushedIsIgnoredAndLastRequestWins) {
+TEST(Scenes, PopWithNothingPushedIsIgnored) {
   Harness h;
   Director::get().runWithScene(named("A"));
   Director::get().popScene();
   h.frame();
   EXPECT_EQ(h.screenName(), "A");
-  Director::get().replaceScene(named("B"));
-  Director::get().replaceScene(named("C"));
+  EXPECT_EQ(Director::get().sceneStackSize(), 1u);
+}
+
+namespace {
+// The scene changes as they take effect: "replace B", "push P", ...
+struct ChangeLog {
+  std::vector<std::string> lines;
+  ChangeLog() {
+    Director::get().onSceneChange = [this](const std::string& op, Scene* s, float) {
+      lines.push_back(op + " " + (s ? s->screenName() : ""));
+    };
+  }
+};
+using Lines = std::vector<std::string>;
+}  // namespace
+
+// Two requests in one frame: both take effect, in the order asked, except that a replace goes
+// ahead of a push its scene asked for earlier, so the popup opens over the newcomer.
+TEST(Scenes, TwoRequestsInOneFrameBothTakeEffect) {
+  struct Case {
+    const char* name;
+    std::function<void()> ask;
+    Lines changes;
+    std::string running;
+    std::size_t stack;
+    std::string base;  // shown once every popup is closed
+  };
+  auto& d = Director::get();
+  const Case cases[] = {
+      {"push, then a replace from the same scene",
+       [&] {
+         d.pushScene(named("P"));
+         d.replaceScene(named("B"), 0.5f);
+       },
+       {"replace B", "push P"},
+       "P",
+       2,
+       "B"},
+      {"replace, then a push",
+       [&] {
+         d.replaceScene(named("B"), 0.5f);
+         d.pushScene(named("P"));
+       },
+       {"replace B", "push P"},
+       "P",
+       2,
+       "B"},
+      {"two replaces",
+       [&] {
+         d.replaceScene(named("B"));
+         d.replaceScene(named("C"));
+       },
+       {"replace B", "replace C"},
+       "C",
+       1,
+       "C"},
+      {"two pushes",
+       [&] {
+         d.pushScene(named("P"));
+         d.pushScene(named("Q"));
+       },
+       {"push P", "push Q"},
+       "Q",
+       3,
+       "A"},
+  };
+  for (const Case& c : cases) {
+    Harness h;
+    d.runWithScene(named("A"));
+    h.frame();
+    ChangeLog log;
+    c.ask();
+    EXPECT_TRUE(d.hasPendingChange()) << c.name;
+    h.frame();
+    EXPECT_FALSE(d.hasPendingChange()) << c.name;
+    EXPECT_EQ(log.lines, c.changes) << c.name;
+    EXPECT_EQ(h.screenName(), c.running) << c.name;
+    EXPECT_EQ(d.sceneStackSize(), c.stack) << c.name;
+    // Nothing is lost below either: closing the popups shows the newcomer, not A again.
+    while (d.sceneStackSize() > 1) {
+      d.popScene();
+      h.frame();
+    }
+    EXPECT_EQ(h.screenName(), c.base) << c.name;
+  }
+}
+
+TEST(Scenes, AReplaceMarksTheRunningSceneLeavingAtOnceAndItsStackWhenWhole) {
+  Harness h;
+  auto& d = Director::get();
+  auto a = named("A");
+  d.runWithScene(a);
+  d.replaceScene(named("B"), 0.5f);
+  EXPECT_TRUE(a->isLeaving()) << "before the frame applies it";
   h.frame();
-  EXPECT_EQ(h.screenName(), "C");
+  Scene* b = d.getRunningScene();
+  EXPECT_FALSE(b->isLeaving());
+  d.pushScene(named("P"));
+  h.frame();
+  Scene* p = d.getRunningScene();
+  d.replaceAllScenes(named("Hub"), 1.f);
+  EXPECT_TRUE(b->isLeaving());
+  EXPECT_TRUE(p->isLeaving());
+}
+
+TEST(Scenes, EachSceneTakenOffTheStackIsToldOnceAsItsChangeTakesEffect) {
+  Harness h;
+  auto& d = Director::get();
+  std::string left;
+  auto tell = [&](const ScenePtr& s) {
+    const std::string n = s->screenName();
+    s->onLeft([&left, n] { left += n; });
+    return s;
+  };
+  d.runWithScene(tell(named("A")));
+  d.pushScene(tell(named("P")));
+  h.frame();
+  d.popScene();
+  h.frame();
+  EXPECT_EQ(left, "P");
+  d.replaceScene(tell(named("B")), 0.5f);
+  h.frame();
+  EXPECT_EQ(left, "PA") << "at the start of the fade, not its end";
+  d.pushScene(tell(named("Q")));
+  h.frame();
+  d.replaceAllScenes(named("Hub"));
+  h.frame();
+  EXPECT_EQ(left, "PAQB");
+}
+
+TEST(Scenes, ATouchHeldUnderAPushEndsAsACancelWhenItsSceneIsShownAgain) {
+  Harness h;
+  auto& d = Director::get();
+  auto a = named("A");
+  d.runWithScene(a);
+  auto node = Node::create();
+  node->setContentSize({100, 100});
+  a->addChild(node);
+  auto l = TouchListener::create();
+  std::string log;
+  l->onTouchBegan = [&](Touch*, Event*) { return log += "b", true; };
+  l->onTouchMoved = [&](Touch*, Event*) { log += "m"; };
+  l->onTouchEnded = [&](Touch*, Event*) { log += "e"; };
+  l->onTouchCancelled = [&](Touch* t, Event*) {
+    log += "c";
+    EXPECT_EQ(t->getLocation(), (Vec2{20, 20})) << "where the finger last was";
+  };
+  d.events().addEventListenerWithSceneGraphPriority(l, node.get());
+  h.touchDown({10, 10});
+  h.touchMove({20, 20});
+  d.pushScene(named("P"));
+  h.frame();
+  h.touchMove({30, 30});
+  h.touchUp({30, 30});
+  EXPECT_EQ(log, "bm") << "the drag stays as it was while the popup is up";
+  d.popScene();
+  h.frame();
+  EXPECT_EQ(log, "bmc");
+  h.tap({10, 10});
+  EXPECT_EQ(log, "bmcbe") << "the next tap is a touch of its own";
 }
 
 TEST(Scenes, FadeStartsIncomingTimersAtOnceAndFreesOutgoingAtTheEnd) {
