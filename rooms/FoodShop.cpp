@@ -102,6 +102,7 @@ bool FoodShop::onTouchBegan(Touch* touch, Event*) {
 
   if (hit(back_, p)) {
     touchLocked = true;
+    startLeaving();
     audio().pauseAllEffects();
     playEffect("Tap Button.mp3");
     back_->runAction(seq(pressAnimation(), callFunc([] {

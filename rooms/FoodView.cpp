@@ -204,6 +204,7 @@ bool FoodView::foodShopTouch(Vec2 p) {
   if (!hit(shopButton_, p)) return false;
   playEffect("Tap Button.mp3");
   touchLocked = true;
+  startLeaving();
   shopButton_->runAction(seq(pressAnimation(), callFunc([] {
                                Director::get().replaceScene(FoodShop::createScene(), 0.2f);
                              })));
@@ -308,6 +309,7 @@ void FoodView::afterEating() {
     meter = 0;
     character_->setAnimation(1, FormatName("Pain_%d", randomInt(1, 2)), true);
     playEffect("DiaeraSfx.mp3");
+    startLeaving();  // the doctor comes next whatever is pressed now
     runAction(seq(delayTime(0.5f), delayTime(1.5f),
                   callFunc([] { Director::get().replaceScene(MedicalView::createScene(), 1.f); })));
   } else {

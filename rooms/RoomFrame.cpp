@@ -130,14 +130,13 @@ bool RoomFrame::tabTouch(Vec2 p) {
   for (int i = 0; i < kRooms; ++i) {
     Sprite* t = tabs_[i];
     if (!hit(t, p)) continue;
-    if (leaving_ || t->getOpacity() != 255) return false;
+    if (leaving() || t->getOpacity() != 255) return false;
     const int room = i + 1;
     // Rooms not built yet have no scene: their tab stays silent.
     if (!roomExists(room)) return false;
     playEffect("Tap Button.mp3");
     t->runAction(pressAnimation());
     touchLocked = true;
-    leaving_ = true;
     Director::get().replaceScene(roomScene(room), 1.f);
     return true;
   }
@@ -147,10 +146,10 @@ bool RoomFrame::tabTouch(Vec2 p) {
 bool RoomFrame::homeOrCartTouch(Vec2 p) {
   const bool home = hit(home_, p);
   if (!home && !hit(cart_, p)) return false;
-  if (leaving_) return true;
+  if (leaving()) return true;
   playEffect("Tap Button.mp3");
   touchLocked = true;
-  leaving_ = true;
+  startLeaving();
   Sprite* button = home ? home_ : cart_;
   const float fade = home ? 0.5f : table_.cartFade;
   button->runAction(seq(pressAnimation(), callFunc([home, fade] {

@@ -149,7 +149,6 @@ class RoomFrame : public ScreenFrame {
   void hideGridItems();
 
   const RoomTable& table_;
-  bool leaving_ = false;  // a tab, home or cart was taken: one scene change only
   std::array<eng::Sprite*, kRooms> tabs_{};
   eng::Sprite* home_ = nullptr;
   eng::Sprite* cart_ = nullptr;

@@ -42,7 +42,7 @@ bool ShopingView::onTouchBegan(Touch* touch, Event*) {
     audio().pauseAllEffects();
     playEffect("Other button.mp3");
     level_->runAction(seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f), callFunc([this] {
-                            Director::get().pushScene(Ad_Popup::createScene());
+                            pushPopup(&Ad_Popup::createScene);
                             level_->setOpacity(Opacity::Idle);
                             touchLocked = false;
                           })));

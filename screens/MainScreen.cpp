@@ -126,8 +126,8 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     settings_->runAction(pressAnimation());
     PopupNO = 1;
     Sprite* settings = settings_;
-    runAction(seq(delayTime(0.2f), callFunc([settings] {
-                    Director::get().pushScene(AllPopup::createScene());
+    runAction(seq(delayTime(0.2f), callFunc([this, settings] {
+                    pushPopup(&AllPopup::createScene);
                     settings->setOpacity(Opacity::Armed);
                   })));
   }

@@ -19,15 +19,24 @@ bool ScreenFrame::initFrame(const FrameOptions& options) {
   options_ = options;
   auto& director = Director::get();
 
+  // A screen that is leaving, or that has a scene change waiting, starts nothing new: a touch
+  // is still claimed (nothing below gets it) but not handled, and keys are ignored.
   auto touch = TouchListener::create();
   touch->swallowTouches = true;
-  touch->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+  touch->onTouchBegan = [this](Touch* t, Event* e) {
+    return !mayChangeScene() || onTouchBegan(t, e);
+  };
   touch->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
   touch->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+  // A touch held when a popup was pushed ends as a lift would once the popup closes (the tool
+  // goes back, its loop stops): nothing of it is left running, and the next tap is a new one.
+  touch->onTouchCancelled = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
   director.events().addEventListenerWithSceneGraphPriority(touch, this);
 
   auto keys = KeyboardListener::create();
-  keys->onKeyReleased = [this](int code, Event* e) { onKeyReleased(code, e); };
+  keys->onKeyReleased = [this](int code, Event* e) {
+    if (mayChangeScene()) onKeyReleased(code, e);
+  };
   director.events().addEventListenerWithSceneGraphPriority(keys, this);
   director.events().setEnabled(true);
 
@@ -68,7 +77,26 @@ void ScreenFrame::requestSetTouch(float delay) {
 }
 
 void ScreenFrame::requestReplaceScean(float delay) {
+  startLeaving();
   scheduleOnce([this](float dt) { ReplaceScean(dt); }, "ReplaceScean", delay);
+}
+
+bool ScreenFrame::leaving() {
+  if (leaving_) return true;
+  const Scene* scene = getScene();
+  return scene && scene->isLeaving();
+}
+
+bool ScreenFrame::mayChangeScene() {
+  const auto& director = Director::get();
+  const Scene* scene = getScene();
+  return scene && scene == director.getRunningScene() && !leaving() && !director.hasPendingChange();
+}
+
+bool ScreenFrame::pushPopup(const std::function<ScenePtr()>& popup) {
+  if (!mayChangeScene()) return false;
+  Director::get().pushScene(popup());
+  return true;
 }
 
 Vec2 ScreenFrame::touchPoint(Touch* touch) const {
@@ -174,8 +202,9 @@ void ScreenFrame::pressLeavingButton(Node* button, const SceneFactory& next, flo
 }
 
 void ScreenFrame::openExitPopup() {
+  if (!mayChangeScene()) return;
   audio().pauseAllEffects();
-  Director::get().pushScene(Ad_Popup::createScene());
+  pushPopup(&Ad_Popup::createScene);
 }
 
 void ScreenFrame::pressLevelButton(Node* button, float delay) {
@@ -188,7 +217,7 @@ void ScreenFrame::pressLevelButton(Node* button, ActionPtr press) {
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Pressed);
   button->runAction(seq(std::move(press), callFunc([this, button] {
-                          Director::get().pushScene(Ad_Popup::createScene());
+                          pushPopup(&Ad_Popup::createScene);
                           button->setOpacity(Opacity::Idle);
                           busy = false;
                         })));
@@ -198,8 +227,8 @@ void ScreenFrame::pressLevelThenPopup(Node* button, float delay) {
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Armed);
   button->runAction(pressAnimation());
-  button->runAction(seq(delayTime(delay), callFunc([button] {
-                          Director::get().pushScene(Ad_Popup::createScene());
+  button->runAction(seq(delayTime(delay), callFunc([this, button] {
+                          pushPopup(&Ad_Popup::createScene);
                           button->setOpacity(Opacity::Idle);
                         })));
 }

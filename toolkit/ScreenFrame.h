@@ -91,8 +91,21 @@ class ScreenFrame : public eng::Layer {
   // "Level Complete particle.mp3", and "PC_Particle1.plist" on `layer` at (512, 384), z 500.
   static void playCelebration(eng::Node* layer);
 
+  // Leaving is final. Once the screen has started to leave (a replace asked for while it runs,
+  // or a leave it has committed to, such as a delayed ReplaceScean), it takes no more touches
+  // or keys and nothing from it changes the scene again: its delayed popups stay shut.
+  bool leaving();
+  // A leave that lands later (after a press animation, a delay): from now on it is final.
+  void startLeaving() { leaving_ = true; }
+  // The screen may change the scene now: it is the running one, it is not leaving, and no
+  // other change waits for the end of this frame.
+  bool mayChangeScene();
+  // Pushes the popup `popup` builds, unless the screen may no longer change the scene (the
+  // popup is then not even built). True when it was pushed.
+  bool pushPopup(const std::function<eng::ScenePtr()>& popup);
+
   // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
-  static void openExitPopup();
+  void openExitPopup();
   // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
   // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
   void pressLevelButton(eng::Node* button, float delay = 0.2f);
@@ -100,7 +113,7 @@ class ScreenFrame : public eng::Layer {
   void pressLevelButton(eng::Node* button, eng::ActionPtr press);
   // The mini-games' "UI_Level.png": "Other button.mp3", opacity 254 and the press; after
   // `delay` the exit popup is pushed and the button is back at 255.
-  static void pressLevelThenPopup(eng::Node* button, float delay = 0.2f);
+  void pressLevelThenPopup(eng::Node* button, float delay = 0.2f);
   // A sprite whose picture is missing keeps a tap area of `size`, so the game can still be
   // played (and finished) without it.
   static void keepTapArea(eng::Sprite* sprite, eng::Size size);
@@ -111,6 +124,7 @@ class ScreenFrame : public eng::Layer {
   // Frame steps 1 to 8: listeners, layout, banner check, tag and analytics event.
   bool initFrame(const FrameOptions& options = {});
   void requestSetTouch(float delay);
+  // The screen leaves when ReplaceScean runs; it is leaving from now on.
   void requestReplaceScean(float delay);
 
   // The touch location in the layer's own space.
@@ -146,6 +160,7 @@ class ScreenFrame : public eng::Layer {
 
  private:
   FrameOptions options_;
+  bool leaving_ = false;
 };
 
 // The factory: a new scene with one new layer of the screen; without it if set-up fails.
