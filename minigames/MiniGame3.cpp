@@ -71,7 +71,7 @@ bool MiniGame3::init() {
 }
 
 void MiniGame3::setAllTouch() {
-  flyingSound_ = audio().playEffect("Mini3Flying.mp3", true);
+  flyingSound_ = startLoop(this, "Mini3Flying.mp3");
   touchLocked_ = false;
 }
 
@@ -144,7 +144,7 @@ void MiniGame3::finish(bool byTimer) {
   unschedule("setTimer");
   if (finished_) return;
   finished_ = true;
-  audio().stopEffect(flyingSound_);
+  stopLoop(flyingSound_);
   touchLocked_ = true;
   next_->runAction(seq(delayTime(1.5f), callFunc([this] { showNextButton(next_); })));
   background_->runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); })));

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 #include "core/random.h"
 #include "rooms/FoodShop.h"
@@ -334,7 +333,7 @@ void FoodView::startDrinking() {
   showStock(pickedPlate);
   const Vec2 stop = id == kSpecialJuice ? Vec2{395, 590} : Vec2{395, 565};
   glass_->runAction(seq(moveTo(0.5f, stop), callFunc([this] {
-                          drinkSoundId = audio().playEffect("QRVN_031020_DrinkSFX.mp3", true);
+                          drinkSoundId = startLoop(this, "QRVN_031020_DrinkSFX.mp3");
                           character_->setAnimation(1, "Me_water", true);
                         })));
   fill_->runAction(
@@ -342,7 +341,7 @@ void FoodView::startDrinking() {
 }
 
 void FoodView::afterDrinking() {
-  audio().stopEffect(drinkSoundId);
+  stopLoop(drinkSoundId);
   character_->setAnimation(1, "Me_Idle_eb", true);
   zone1_->setOpacity(Opacity::Idle);
   glass_->setPosition(GeneratorClass2::kParked);

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <utility>
 
-#include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/trace.h"
 #include "toolkit/GeneratorClass2.h"
@@ -298,12 +297,12 @@ void CareSteps::returnTool(Node* tool, std::function<void()> then, Node* carried
 
 void CareSteps::startLoop(const std::string& file) {
   if (loopPlaying_) return;
-  loopId_ = audio().playEffect(file, true, 1.f, 0.f, 1.f);
+  loopId_ = ScreenFrame::startLoop(layer_, file);
   loopPlaying_ = true;
 }
 
 void CareSteps::stopLoop() {
   if (!loopPlaying_) return;
-  audio().stopEffect(loopId_);
+  ScreenFrame::stopLoop(loopId_);
   loopPlaying_ = false;
 }

@@ -128,6 +128,18 @@ ActionPtr ScreenFrame::swayForever(float leg, float degrees) {
 
 void ScreenFrame::playEffect(const char* file) { audio().playEffect(file, false, 1.f, 0.f, 1.f); }
 
+unsigned ScreenFrame::startLoop(Node* owner, const std::string& file) {
+  const unsigned id = audio().playEffect(file, true, 1.f, 0.f, 1.f);
+  if (Scene* scene = owner ? owner->getScene() : nullptr) {
+    scene->onLeft([id] {
+      if (audio().isLooping(id)) audio().stopEffect(id);
+    });
+  }
+  return id;
+}
+
+void ScreenFrame::stopLoop(unsigned id) { audio().stopEffect(id); }
+
 float topBarY() { return 950.f + static_cast<float>(BtnPosI5); }
 
 Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {

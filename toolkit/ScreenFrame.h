@@ -81,6 +81,11 @@ class ScreenFrame : public eng::Layer {
   // The short press of arrows and small buttons: scale 0.9 over 0.1 s, back to 1 over 0.15 s.
   static eng::ActionPtr shortPress();
   static void playEffect(const char* file);
+  // Looped effects belong to the screen whose node starts them: each one still on stops when
+  // that screen's scene is taken off the stack (replaced or popped), whatever action or timer
+  // would have stopped it. One started by a screen already gone stops at once.
+  static unsigned startLoop(eng::Node* owner, const std::string& file);
+  static void stopLoop(unsigned id);
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
   // "UI_Done.png" to its place, pulsing 0.9 <-> 1 over 0.5 s for ever.

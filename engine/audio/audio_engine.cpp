@@ -40,14 +40,21 @@ unsigned AudioEngine::playEffect(const std::string& file, bool loop, float pitch
                                  float gain) {
   unsigned id = nextId_++;
   if (nextId_ == 0) nextId_ = 1;
+  if (loop) loops_.insert(id);
   onPlayEffect(id, file, loop, pitch, clampTo(pan, -1.0f, 1.0f), clampTo(gain, 0.0f, 1.0f));
   return id;
 }
 
-void AudioEngine::stopEffect(unsigned id) { onStopEffect(id); }
+void AudioEngine::stopEffect(unsigned id) {
+  loops_.erase(id);
+  onStopEffect(id);
+}
 void AudioEngine::pauseAllEffects() { onPauseAllEffects(); }
 void AudioEngine::resumeAllEffects() { onResumeAllEffects(); }
-void AudioEngine::stopAllEffects() { onStopAllEffects(); }
+void AudioEngine::stopAllEffects() {
+  loops_.clear();
+  onStopAllEffects();
+}
 
 void AudioEngine::setEffectsVolume(float volume) {
   effectsVolume_ = clampTo(volume, 0.0f, 1.0f);

@@ -3,6 +3,7 @@
 // backend. Files are names relative to the asset root. Failures are silent: a file that is
 // missing or cannot be decoded plays nothing, and no call ever fails.
 #include <memory>
+#include <set>
 #include <string>
 
 namespace eng {
@@ -30,6 +31,8 @@ class AudioEngine {
                       float pan = 0.0f, float gain = 1.0f);
   // An id that has ended, was stopped or never played is ignored.
   void stopEffect(unsigned id);
+  // A looped effect started and not stopped since (by its id or with all the others).
+  bool isLooping(unsigned id) const { return loops_.count(id) != 0; }
   // Pause and resume act on the effects sounding at the time; effects started while paused
   // play normally.
   void pauseAllEffects();
@@ -74,6 +77,7 @@ class AudioEngine {
   float musicVolume_ = 1.0f;
   float effectsVolume_ = 1.0f;
   unsigned nextId_ = 1;
+  std::set<unsigned> loops_;
 };
 
 // Plays nothing; keeps the volumes and hands out ids.

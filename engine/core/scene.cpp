@@ -15,8 +15,16 @@ std::string Scene::screenName() const {
   return "Scene";
 }
 
+void Scene::onLeft(std::function<void()> fn) {
+  if (left_)
+    fn();
+  else
+    leftHandlers_.push_back(std::move(fn));
+}
+
 void Scene::notifyLeft() {
   leaving_ = true;
+  left_ = true;
   auto handlers = std::move(leftHandlers_);
   leftHandlers_.clear();
   for (auto& fn : handlers) fn();

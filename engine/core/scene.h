@@ -31,8 +31,9 @@ class Scene : public Node {
   bool isLeaving() const { return leaving_; }
 
   // Called once when the director takes the scene off the stack (replaced, discarded or
-  // popped), as the change takes effect: what the scene started must not outlive it.
-  void onLeft(std::function<void()> fn) { leftHandlers_.push_back(std::move(fn)); }
+  // popped), as the change takes effect: what the scene started must not outlive it. Added
+  // after that (by an outgoing scene still fading out), it runs at once.
+  void onLeft(std::function<void()> fn);
   void notifyLeft();
 
  protected:
@@ -44,6 +45,7 @@ class Scene : public Node {
   bool running_ = false;
   bool scenePaused_ = false;
   bool leaving_ = false;
+  bool left_ = false;
   std::vector<std::function<void()>> leftHandlers_;
 };
 using ScenePtr = std::shared_ptr<Scene>;
