@@ -173,20 +173,25 @@ class FadeToAction : public IntervalAction {
   void start(Node* t) override {
     IntervalAction::start(t);
     from_ = t->getOpacity();
+    sets_ = t->opacitySets();
   }
   void update(float t) override {
+    // The game set the opacity meanwhile (a button pressed during the fade that arms it): the
+    // fade gives way for good instead of undoing that. Other fades do not count as sets.
+    if (target_->opacitySets() != sets_) return;
     if (t >= 1.f) {
-      target_->setOpacity(to_);
+      target_->fadeOpacity(to_);
       return;
     }
     // Truncated like a byte cast: a fade between two opacity codes keeps the start code until
     // the end when it rises (253 -> 254 arms at the end) and leaves it at once when it falls.
-    target_->setOpacity(
+    target_->fadeOpacity(
         static_cast<int>(static_cast<float>(from_) + static_cast<float>(to_ - from_) * t));
   }
 
  private:
   int to_, from_ = 255;
+  unsigned sets_ = 0;
 };
 
 class TintToAction : public IntervalAction {

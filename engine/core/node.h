@@ -69,8 +69,15 @@ class Node : public std::enable_shared_from_this<Node> {
   void setVisible(bool v) { visible_ = v; }
   bool isVisible() const { return visible_; }
   // Exact state: the game stores codes in it, so a value set reads back unchanged.
-  void setOpacity(int o) { opacity_ = static_cast<std::uint8_t>(o < 0 ? 0 : (o > 255 ? 255 : o)); }
+  void setOpacity(int o) {
+    fadeOpacity(o);
+    ++opacitySets_;
+  }
   int getOpacity() const { return opacity_; }
+  // What fades write: unlike setOpacity it does not count as a set, so a fade can tell that
+  // someone else set the opacity while it ran (and then gives way).
+  void fadeOpacity(int o) { opacity_ = static_cast<std::uint8_t>(o < 0 ? 0 : (o > 255 ? 255 : o)); }
+  unsigned opacitySets() const { return opacitySets_; }
   void setColor(Color3B c) { color_ = c; }
   Color3B getColor() const { return color_; }
   void setCascadeOpacityEnabled(bool v) { cascadeOpacity_ = v; }
@@ -170,6 +177,7 @@ class Node : public std::enable_shared_from_this<Node> {
   bool ignoreAnchor_ = false;
   bool visible_ = true;
   std::uint8_t opacity_ = 255;
+  unsigned opacitySets_ = 0;
   Color3B color_;
   bool cascadeOpacity_ = false;
   bool cascadeColor_ = false;

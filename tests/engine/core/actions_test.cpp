@@ -236,6 +236,33 @@ TEST(Actions, FadesBetweenOpacityCodesTruncate) {
   EXPECT_EQ(up->getOpacity(), 254);
 }
 
+TEST(Actions, AFadeGivesWayToAnOpacitySetWhileItRuns) {
+  Running r;
+  auto button = r.node();
+  button->runAction(fadeTo(0.2f, 254));  // an entry fade that arms the button
+  r.h.frame();
+  ASSERT_EQ(button->getOpacity(), 254);
+  button->setOpacity(250);  // pressed during the fade
+  r.h.advance(0.3);
+  EXPECT_EQ(button->getOpacity(), 250) << "not re-armed by the fade's later steps or its end";
+  button->runAction(fadeTo(0.5f, 254));  // a fade started afterwards runs as usual
+  r.h.advance(0.5);
+  EXPECT_EQ(button->getOpacity(), 254);
+}
+
+TEST(Actions, TwoFadesAtOnceDoNotStopEachOther) {
+  Running r;
+  auto n = r.node();
+  n->setOpacity(0);
+  n->runAction(fadeTo(1.f, 255));
+  r.h.advance(0.5);
+  n->runAction(fadeTo(0.3f, 0));  // the newer one writes last, every frame
+  r.h.advance(0.15);
+  EXPECT_LT(n->getOpacity(), 127);
+  r.h.advance(0.35);
+  EXPECT_EQ(n->getOpacity(), 255) << "the older, longer fade ends last";
+}
+
 TEST(Easing, ExponentialAndElasticAtKnownPoints) {
   struct Case {
     Ease kind;
