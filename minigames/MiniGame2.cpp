@@ -143,10 +143,9 @@ void MiniGame2::handleFall() {
 }
 
 void MiniGame2::setTimer() {
-  if (timer_->getPercentage() != 100.f) {
-    timer_->setPercentage(timer_->getPercentage() + 1.f);
-    return;
-  }
+  if (timer_->getPercentage() != 100.f) timer_->setPercentage(timer_->getPercentage() + 1.f);
+  // Won on the tick that fills the bar: a fall still under way cannot lose it any more.
+  if (timer_->getPercentage() != 100.f) return;
   endGame();
   river_->runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); })));
 }

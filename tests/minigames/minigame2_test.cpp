@@ -293,16 +293,14 @@ TEST_F(MiniGame2Test, TheFourthFallEndsTheGameEvenWithTheBarNearlyFull) {
 TEST_F(MiniGame2Test, AFullBarWinsAndAfterwardsOnlyNextAndTheTopBarReact) {
   MiniGame2* g = ready();
   g->timerBar()->setPercentage(99);
+  clearEvents();
   h.advance(0.5);
   EXPECT_FLOAT_EQ(g->timerBar()->getPercentage(), 100.f);
-  EXPECT_FALSE(g->over());
+  EXPECT_TRUE(g->over()) << "won on the tick that fills the bar";
+  EXPECT_EQ(count("exit_sfx.mp3"), 3);
   // A full bar takes no jump, even with the lock open.
   h.tap(g->smallJump());
   EXPECT_EQ(g->stoneIndex(), 0);
-  clearEvents();
-  h.advance(0.5);
-  EXPECT_TRUE(g->over());
-  EXPECT_EQ(count("exit_sfx.mp3"), 3);
   h.advance(1.05);
   EXPECT_EQ(count("Level Complete particle.mp3"), 1);
   EXPECT_EQ(count("vac_snd_8.mp3") + count("vac_snd_9.mp3"), 1);
@@ -337,6 +335,33 @@ TEST_F(MiniGame2Test, AFullBarDuringAFallStillWinsAndTheFallDoesNotEndItAgain) {
   EXPECT_TRUE(g->over());
   EXPECT_EQ(count("exit_sfx.mp3"), 3);  // one ending only
   EXPECT_EQ(count("Level Complete particle.mp3"), 1);
+  EXPECT_EQ(g->nextButton()->getPosition(), Vec2(700, 1070));
+}
+
+TEST_F(MiniGame2Test, TheTickThatFillsTheBarDuringTheFourthFallWinsTheGame) {
+  MiniGame2* g = ready();
+  for (int f = 1; f <= 3; ++f) {
+    stone(g, g->stoneIndex() + 1)->setVisible(false);
+    h.tap(g->smallJump());
+    h.advance(1.2);
+  }
+  ASSERT_EQ(g->falls(), 3);
+  // Just after a tick: the next one fills the bar while the turtle is sinking (0.55 s after
+  // the jump), the one after comes only once the fall is over.
+  g->timerBar()->setPercentage(98);
+  for (int i = 0; i < 60 && g->timerBar()->getPercentage() != 99.f; ++i) h.frame();
+  ASSERT_FLOAT_EQ(g->timerBar()->getPercentage(), 99.f);
+  h.advance(0.1);
+  stone(g, g->stoneIndex() + 1)->setVisible(false);
+  clearEvents();
+  h.tap(g->smallJump());
+  h.advance(0.45);
+  EXPECT_FLOAT_EQ(g->timerBar()->getPercentage(), 100.f);
+  EXPECT_TRUE(g->over()) << "won while the turtle is still sinking";
+  h.advance(2.0);
+  EXPECT_EQ(count("Mini2WaterSplashSnd.mp3"), 1);
+  EXPECT_EQ(count("exit_sfx.mp3"), 3);  // one ending only
+  EXPECT_EQ(count("Level Complete particle.mp3"), 1) << "the full bar won, the fall did not lose";
   EXPECT_EQ(g->nextButton()->getPosition(), Vec2(700, 1070));
 }
 
@@ -428,8 +453,9 @@ TEST_P(MiniGame2Session, EndsAsItsScriptSays) {
     EXPECT_EQ(splashes, 0);
     EXPECT_GT(jumps, 80);
     ASSERT_EQ(celebrations, 1);
-    // The timer starts 1.5 s after the build; 101 ticks of 0.5 s, then a second.
-    EXPECT_NEAR(celebration - builtAt, 1.5 + 50.5 + 1.0, 0.05);
+    // The timer starts 1.5 s after the build; the 100th tick of 0.5 s fills the bar and wins,
+    // then a second.
+    EXPECT_NEAR(celebration - builtAt, 1.5 + 50.0 + 1.0, 0.05);
   } else {
     EXPECT_EQ(splashes, 4);
     EXPECT_EQ(celebrations, 0);
