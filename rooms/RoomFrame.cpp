@@ -333,6 +333,9 @@ bool RoomFrame::markerTouch(Vec2 p) {
     }
     hideTopButtonsForPopup();
     back_->setPosition(60, topBarY());
+    // Untappable until its fade ends on every opening, also after a design was chosen (which
+    // leaves it at 255).
+    back_->setOpacity(Opacity::Armed);
     back_->runAction(seq(scaleTo(0.5f, 1.f), fadeTo(0.2f, 255)));
     shopBg_->runAction(fadeIn(0.5f));
     popup_->runAction(easeBackOut(scaleTo(0.5f, 1.f)));

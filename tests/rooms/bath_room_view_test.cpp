@@ -162,6 +162,33 @@ TEST_F(RoomViewTest, ATubDesignDressesEveryPartOfTheTubAndBackClosesWithoutAChoi
   EXPECT_FALSE(h.findByPicture("QRVN_031020_BathV_Bath3Bck.png").empty());
 }
 
+// Every opening of the grid, also the one after a design was chosen: UI_Back takes no tap
+// until its fade has ended (0.5 s of scale, 0.2 s of fade).
+TEST_F(RoomViewTest, TheGridsBackIsUntappableUntilItsFadeEndsOnEveryOpening) {
+  ItemPurchase = true;
+  BathRoomView* b = open(0);
+  h.advance(1.05);
+  const char* const openings[] = {"first", "after a design was chosen", "after UI_Back"};
+  for (const char* when : openings) {
+    tap(kTubMarker);
+    ASSERT_EQ(b->shopCategory, 2) << when;
+    h.advance(0.6);
+    tap({60, 1070});
+    EXPECT_EQ(b->backButton()->getPosition(), (Vec2{60, 1070}))
+        << when << ": taken during its fade";
+    h.advance(0.15);
+    if (when == openings[0]) {
+      tap(at(b->gridItem(2, 1)));  // a design closes it
+      EXPECT_EQ(b->backButton()->getPositionX(), 100000.f) << when;
+    } else {
+      tap({60, 1070});  // after the fade UI_Back closes it
+      EXPECT_EQ(b->backButton()->getPositionX(), 100000.f) << when << ": not taken after its fade";
+    }
+    h.advance(0.8);
+    ASSERT_EQ(b->marker(2)->getOpacity(), 254) << when;
+  }
+}
+
 TEST_F(RoomViewTest, AnUnknownViewShowsOnlyTheTopBarAndCanBeLeft) {
   BathRoomView* b = open(7);
   EXPECT_EQ(b->wall(), nullptr);
