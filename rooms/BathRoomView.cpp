@@ -151,10 +151,8 @@ bool BathRoomView::levelTouch(Vec2 p) {
   playEffect("Other button.mp3");
   level->setOpacity(Opacity::Armed);
   level->runAction(pressAnimation());
-  level->runAction(seq(delayTime(0.2f), callFunc([this, level] {
-                         openExitPopup();
-                         level->setOpacity(Opacity::Idle);
-                       })));
+  pushPopupAfter(level, delayTime(0.2f), &exitPopupPausingEffects,
+                 [level] { level->setOpacity(Opacity::Idle); });
   return true;
 }
 

@@ -41,11 +41,11 @@ bool ShopingView::onTouchBegan(Touch* touch, Event*) {
     touchLocked = true;
     audio().pauseAllEffects();
     playEffect("Other button.mp3");
-    level_->runAction(seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f), callFunc([this] {
-                            pushPopup(&Ad_Popup::createScene);
-                            level_->setOpacity(Opacity::Idle);
-                            touchLocked = false;
-                          })));
+    pushPopupAfter(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)), &Ad_Popup::createScene,
+                   [this] {
+                     level_->setOpacity(Opacity::Idle);
+                     touchLocked = false;
+                   });
     return true;
   }
   if (hitWith(moreGames_, p, Opacity::Idle)) pressMoreGames(moreGames_);

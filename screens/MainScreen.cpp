@@ -126,10 +126,8 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     settings_->runAction(pressAnimation());
     PopupNO = 1;
     Sprite* settings = settings_;
-    runAction(seq(delayTime(0.2f), callFunc([this, settings] {
-                    pushPopup(&AllPopup::createScene);
-                    settings->setOpacity(Opacity::Armed);
-                  })));
+    pushPopupAfter(this, delayTime(0.2f), &AllPopup::createScene,
+                   [settings] { settings->setOpacity(Opacity::Armed); });
   }
 
   if (hitWith(title_, p, Opacity::Armed)) {

@@ -93,10 +93,21 @@ bool ScreenFrame::mayChangeScene() {
   return scene && scene == director.getRunningScene() && !leaving() && !director.hasPendingChange();
 }
 
-bool ScreenFrame::pushPopup(const std::function<ScenePtr()>& popup) {
+bool ScreenFrame::pushPopup(const SceneFactory& popup) {
   if (!mayChangeScene()) return false;
+  ++popupsPushed_;
   Director::get().pushScene(popup());
   return true;
+}
+
+void ScreenFrame::pushPopupAfter(Node* node, ActionPtr wait, SceneFactory popup,
+                                 std::function<void()> after) {
+  const unsigned ticket = popupsPushed_;
+  node->runAction(seq(std::move(wait),
+                      callFunc([this, ticket, popup = std::move(popup), after = std::move(after)] {
+                        if (popupsPushed_ == ticket) pushPopup(popup);
+                        if (after) after();
+                      })));
 }
 
 Vec2 ScreenFrame::touchPoint(Touch* touch) const {
@@ -213,10 +224,11 @@ void ScreenFrame::pressLeavingButton(Node* button, const SceneFactory& next, flo
   Director::get().replaceScene(next(), fade);
 }
 
-void ScreenFrame::openExitPopup() {
-  if (!mayChangeScene()) return;
+void ScreenFrame::openExitPopup() { pushPopup(&exitPopupPausingEffects); }
+
+ScenePtr ScreenFrame::exitPopupPausingEffects() {
   audio().pauseAllEffects();
-  pushPopup(&Ad_Popup::createScene);
+  return Ad_Popup::createScene();
 }
 
 void ScreenFrame::pressLevelButton(Node* button, float delay) {
@@ -228,21 +240,18 @@ void ScreenFrame::pressLevelButton(Node* button, ActionPtr press) {
   audio().pauseAllEffects();
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Pressed);
-  button->runAction(seq(std::move(press), callFunc([this, button] {
-                          pushPopup(&Ad_Popup::createScene);
-                          button->setOpacity(Opacity::Idle);
-                          busy = false;
-                        })));
+  pushPopupAfter(button, std::move(press), &Ad_Popup::createScene, [this, button] {
+    button->setOpacity(Opacity::Idle);
+    busy = false;
+  });
 }
 
 void ScreenFrame::pressLevelThenPopup(Node* button, float delay) {
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Armed);
   button->runAction(pressAnimation());
-  button->runAction(seq(delayTime(delay), callFunc([this, button] {
-                          pushPopup(&Ad_Popup::createScene);
-                          button->setOpacity(Opacity::Idle);
-                        })));
+  pushPopupAfter(button, delayTime(delay), &Ad_Popup::createScene,
+                 [button] { button->setOpacity(Opacity::Idle); });
 }
 
 void ScreenFrame::keepTapArea(Sprite* sprite, Size size) {

@@ -107,10 +107,18 @@ class ScreenFrame : public eng::Layer {
   bool mayChangeScene();
   // Pushes the popup `popup` builds, unless the screen may no longer change the scene (the
   // popup is then not even built). True when it was pushed.
-  bool pushPopup(const std::function<eng::ScenePtr()>& popup);
+  bool pushPopup(const SceneFactory& popup);
+  // The popup pushed once `wait` (a press, a delay) has run on `node`, then `after` whether it
+  // was pushed or not. It stays shut if by then the screen may no longer change the scene, or
+  // if another popup was opened over it meanwhile (the back key during a Level press): one
+  // press, one popup.
+  void pushPopupAfter(eng::Node* node, eng::ActionPtr wait, SceneFactory popup,
+                      std::function<void()> after = {});
 
   // Rooms, activities and mini-games: pause effects and push the exit confirmation popup.
   void openExitPopup();
+  // The exit confirmation popup's scene, effects paused first.
+  static eng::ScenePtr exitPopupPausingEffects();
   // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
   // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
   void pressLevelButton(eng::Node* button, float delay = 0.2f);
@@ -166,6 +174,7 @@ class ScreenFrame : public eng::Layer {
  private:
   FrameOptions options_;
   bool leaving_ = false;
+  unsigned popupsPushed_ = 0;
 };
 
 // The factory: a new scene with one new layer of the screen; without it if set-up fails.
