@@ -1,0 +1,466 @@
+// Two things at once: a child taps fast, presses back while a button is still pressing, lifts
+// the finger while a popup is open, or leaves while something is still running. Each case
+// here is one that once ended with a lost or a doubled scene change, a popup nobody asked
+// for, or a sound that never stopped; all on simulated time.
+#include <cmath>
+#include <map>
+
+#include "app/Globals.h"
+#include "core/random.h"
+#include "minigames/MiniGame1.h"
+#include "rooms/BathRoomView.h"
+#include "rooms/FoodView.h"
+#include "rooms/MedicalView.h"
+#include "rooms/PlayArea.h"
+#include "rooms/SalonView.h"
+#include "rooms/SleepingView.h"
+#include "rooms/View9.h"
+#include "screens/LevelScreen.h"
+#include "screens/MainScreen.h"
+#include "screens/MiniLvlScreen.h"
+#include "support/game_test.h"
+#include "ui/slider.h"
+
+using namespace eng;
+
+namespace {
+
+class Interruptions : public GameTest {
+ protected:
+  // A fresh start within one test, for cases tried at every frame of a delay.
+  void restart() {
+    Director::get().reset();
+    Director::get().setDesignResolution({768, 1024});
+    setRandomSeed(1);
+    ResetGlobals();
+    iPhone5 = true;
+    WinSize = {768, 1024};
+    Device_Resosultion_Height = 1024;
+    CHARNO = 1;
+    clearEvents();
+  }
+  template <class T>
+  T* run(const char* name) {
+    auto scene = T::createScene();
+    T* layer = static_cast<T*>(scene->getChildByName(name));
+    Director::get().runWithScene(std::move(scene));
+    return layer;
+  }
+  template <class T>
+  T* running(const char* name) const {
+    return static_cast<T*>(h.scene()->getChildByName(name));
+  }
+  // The scene changes after the first run, as "op Screen".
+  std::vector<std::string> changes() const {
+    std::vector<std::string> out;
+    for (const auto& e : events("scene"))
+      if (e["op"] != "run")
+        out.push_back(e["op"].get<std::string>() + " " + e["scene"].get<std::string>());
+    return out;
+  }
+  int pushes() const {
+    int n = 0;
+    for (const auto& e : events("scene")) n += e["op"] == "push";
+    return n;
+  }
+  // A replace took effect on the frame of simulated time `t`.
+  bool replacedAt(double t) const {
+    for (const auto& e : events("scene"))
+      if (e["op"] == "replace" && std::abs(e["t"].get<double>() - t) < Harness::kStep / 2)
+        return true;
+    return false;
+  }
+  // No screen sent its analytics event without coming on stage.
+  void expectEveryBuiltScreenRan(const std::string& context) const {
+    std::map<std::string, int> built, ran;
+    for (const auto& c : javaCalls("firebase_event")) ++built[c["args"][0].get<std::string>()];
+    for (const auto& e : events("scene"))
+      if (e["op"] != "pop" && e["op"] != "end") ++ran[e["scene"].get<std::string>()];
+    for (const auto& [name, n] : built)
+      EXPECT_LE(n, ran[name]) << context << ": " << name << " was built and never ran";
+  }
+  // The looped effects still on, read from the trace: started and not stopped since.
+  std::vector<std::string> loopsOn() const {
+    std::map<unsigned, std::string> on;
+    for (const auto& e : events("sound")) {
+      const std::string op = e["op"];
+      if (op == "effect" && e["loop"].get<bool>()) on[e["id"].get<unsigned>()] = e["file"];
+      if (op == "stop") on.erase(e["id"].get<unsigned>());
+      if (op == "stop-all") on.clear();
+    }
+    std::vector<std::string> files;
+    for (const auto& [id, file] : on) files.push_back(file);
+    return files;
+  }
+  void answerNo() {
+    ASSERT_EQ(h.screenName(), "Ad_Popup");
+    h.tap(h.firstByPicture("QRVN_031020_Adpopup_NoBtn.png"));
+  }
+  Node* picture(const char* name) const { return h.firstByPicture(name); }
+};
+
+// A Level press whose popup lands on the frame in which the turtles rebuild for their next
+// stage: the new stage runs, under the popup if it opened, and plays after its No.
+TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
+  bool collided = false;
+  for (int k = 2; k <= 16; ++k) {
+    restart();
+    MiniGame1* g = run<MiniGame1>("MiniGame1");
+    h.advance(1.5);
+    const int count = g->turtleCount();
+    for (int n = 1; n <= count; ++n) {
+      if (g->cap(n)->getOpacity() == 255) {
+        h.tap(g->turtle(n));
+        h.advance(0.15);
+      }
+      if (n == count) break;
+      h.tap(g->turtle(n));
+      h.advance(0.45);
+    }
+    // The last burst (its blast ends the stage 0.3 s on), then Level k frames after it.
+    h.tap(g->turtle(count));
+    for (int f = 2; f < k; ++f) h.frame();
+    // The press's frame counts towards its 0.2 s: the push is due 0.2 s after the frame before.
+    const double pushDue = h.time() + 0.2;
+    h.tap(picture("UI_Level.png"));
+    h.advance(1.0);
+    collided = collided || replacedAt(pushDue);
+    if (h.screenName() == "Ad_Popup") answerNo();
+    h.advance(1.5);
+    const std::string at = "Level " + std::to_string(k) + " frames after the last burst";
+    ASSERT_EQ(h.screenName(), "MiniGame1") << at;
+    MiniGame1* next = running<MiniGame1>("MiniGame1");
+    EXPECT_NE(next, g) << at << ": the finished stage is back";
+    EXPECT_EQ(LevelV, 2) << at;
+    expectEveryBuiltScreenRan(at);
+    // Playable: its first turtle takes a tap.
+    const int before = next->turtle(1)->getOpacity() + next->cap(1)->getOpacity();
+    h.tap(next->turtle(1));
+    EXPECT_NE(next->turtle(1)->getOpacity() + next->cap(1)->getOpacity(), before) << at;
+  }
+  EXPECT_TRUE(collided) << "no push was due on the rebuild's frame: the case was not tried";
+}
+
+// A hub tile or a chooser box, then the back key at each frame of its 0.2 s delay: the screen
+// is leaving, so one scene change only, and no screen built that never runs.
+TEST_F(Interruptions, TheBackKeyDuringAChoicesDelayStartsNoSecondChange) {
+  struct Case {
+    const char* name;
+    std::function<Node*()> open;  // the choice to tap
+    std::string change;
+  };
+  const Case cases[] = {
+      {"hub tile 1",
+       [this] {
+         auto* s = run<LevelScreen>("LevelScreen");
+         h.advance(0.6);
+         return s->tile(1);
+       },
+       "replace PlayArea"},
+      {"chooser box 1",
+       [this] {
+         auto* s = run<MiniLvlScreen>("MiniLvlScreen");
+         h.advance(0.6);
+         return s->box(1);
+       },
+       "replace MiniGame1"},
+  };
+  auto& d = Director::get();
+  for (const Case& c : cases) {
+    for (int k = 0; k <= 11; ++k) {  // the switch takes effect on frame 12
+      restart();
+      const Vec2 p = Harness::worldCenter(c.open());
+      clearEvents();
+      d.queueTouch(Director::InputKind::Down, p);
+      for (int f = 0; f <= 14; ++f) {
+        if (f == 1) d.queueTouch(Director::InputKind::Up, p);
+        if (f == k) {
+          d.queueKey(Director::InputKind::KeyDown, kKeyBack);
+          d.queueKey(Director::InputKind::KeyUp, kKeyBack);
+        }
+        h.frame();
+      }
+      h.advance(1.5);
+      const std::string at = std::string(c.name) + ", back key at frame " + std::to_string(k);
+      EXPECT_EQ(changes(), std::vector<std::string>{c.change}) << at;
+      expectEveryBuiltScreenRan(at);
+    }
+  }
+}
+
+// Level, then a leaving button before the popup's delayed push: the popup opens neither over
+// the screen that is leaving nor over the next one. The title's settings likewise.
+TEST_F(Interruptions, ADelayedPopupStaysShutOnceItsScreenLeaves) {
+  struct Case {
+    const char* name;
+    std::function<void()> open;
+    std::function<Node*()> popupButton, leavingButton;
+    const char* next;
+  };
+  const Case cases[] = {
+      {"bedroom: Level, then a room tab",
+       [this] {
+         run<SleepingView>("SleepingView");
+         h.advance(1.5);
+       },
+       [this] { return running<SleepingView>("SleepingView")->levelButton(); },
+       [this] { return running<SleepingView>("SleepingView")->tab(1); }, "PlayArea"},
+      {"yoga: Level, then Next",
+       [this] {
+         View9* y = run<View9>("View9");
+         h.advance(2.6);
+         h.tap(y->poseButton(4));
+         h.advance(2.8);
+         ASSERT_EQ(y->nextButton()->getPosition(), Vec2(700, 1070));
+       },
+       [this] { return running<View9>("View9")->levelButton(); },
+       [this] { return running<View9>("View9")->nextButton(); }, "LoadingScreen"},
+      {"title: Settings, then Play",
+       [this] {
+         run<MainScreen>("MainScreen");
+         h.advance(1.5);
+       },
+       [this] { return picture("QRVN_031020_MainS_SettingBtn.png"); },
+       [this] { return picture("QRVN_031020_MainS_PlayBtn.png"); }, "CharSelection"},
+  };
+  for (const Case& c : cases) {
+    restart();
+    c.open();
+    clearEvents();
+    h.tap(c.popupButton());
+    h.frame();
+    h.tap(c.leavingButton());
+    h.advance(1.5);
+    EXPECT_EQ(pushes(), 0) << c.name;
+    EXPECT_EQ(h.screenName(), c.next) << c.name;
+    expectEveryBuiltScreenRan(c.name);
+  }
+}
+
+// Level, then the back key within the Level button's delay: one popup, and after its No none
+// comes back by itself.
+TEST_F(Interruptions, OnePressOnePopup) {
+  run<PlayArea>("PlayArea");
+  h.advance(1.5);
+  clearEvents();
+  h.tap(running<PlayArea>("PlayArea")->levelButton());
+  h.frame();
+  h.back();
+  ASSERT_EQ(h.screenName(), "Ad_Popup");
+  answerNo();
+  h.advance(1.0);
+  EXPECT_EQ(h.screenName(), "PlayArea");
+  EXPECT_EQ(pushes(), 1);
+}
+
+// Leaving the kitchen by a tab while a juice is being drunk: the drinking loop stops as the
+// kitchen is left, not with an action that dies with it.
+TEST_F(Interruptions, ALoopStopsWithTheScreenThatStartedIt) {
+  FOOD_Item[23] = 1;
+  FoodView* k = run<FoodView>("FoodView");
+  h.advance(1.05);
+  h.drag(Harness::worldCenter(k->plate(1)), k->convertToWorldSpace({403, 679}), 6);
+  h.advance(0.6);
+  ASSERT_EQ(loopsOn(), std::vector<std::string>{"QRVN_031020_DrinkSFX.mp3"});
+  h.tap(k->tab(1));
+  h.frame();
+  EXPECT_EQ(loopsOn(), std::vector<std::string>{}) << "stopped as the kitchen is replaced";
+  h.advance(3.0);
+  EXPECT_EQ(h.screenName(), "PlayArea");
+  EXPECT_EQ(loopsOn(), std::vector<std::string>{});
+}
+
+// Twelve quick taps on the title's buttons as they arm: each reacts as often as its own
+// re-arm allows, never again because its entry fade ran on.
+TEST_F(Interruptions, AButtonPressedDuringItsEntryFadeStaysPressed) {
+  run<MainScreen>("MainScreen");
+  Node* more = picture("QRVN_031020_MainS_MoreBtn.png");
+  Node* settings = picture("QRVN_031020_MainS_SettingBtn.png");
+  for (int i = 0; i < 120 && more->getOpacity() != 254; ++i) h.frame();
+  ASSERT_EQ(more->getOpacity(), 254) << "the fade that arms it has begun";
+  clearEvents();
+  for (int i = 0; i < 12; ++i) h.tap(more);
+  EXPECT_EQ(javaCalls("moreApps").size(), 1u);
+
+  restart();
+  run<MainScreen>("MainScreen");
+  settings = picture("QRVN_031020_MainS_SettingBtn.png");
+  for (int i = 0; i < 120 && settings->getOpacity() != 254; ++i) h.frame();
+  clearEvents();
+  for (int i = 0; i < 12 && h.screenName() == "MainScreen"; ++i) h.tap(settings);
+  ASSERT_EQ(h.screenName(), "AllPopup");
+  EXPECT_EQ(effects("Tap Button.mp3").size(), 1u) << "one press for one popup";
+  EXPECT_EQ(pushes(), 1);
+}
+
+// A popup opened by the back key while a gesture is held, the finger lifted under the popup,
+// then "No": the gesture has ended as a lift would (no loop left to resume), and the next tap
+// gets its own reaction.
+TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
+  struct Case {
+    const char* name;
+    std::function<void()> hold;       // builds the screen and holds the gesture
+    bool looped;                      // with its looped sound on
+    std::function<Vec2()> releaseAt;  // where the finger is lifted
+    std::function<bool()> tapReacts;  // the next touch, after the re-arm
+  };
+  auto salon = [this] { return running<SalonView>("SalonView"); };
+  auto bath = [this] { return running<BathRoomView>("BathRoomView"); };
+  auto doctor = [this] { return running<MedicalView>("MedicalView"); };
+  auto yoga = [this] { return running<View9>("View9"); };
+  auto kitchen = [this] { return running<FoodView>("FoodView"); };
+  auto salonTo = [this, salon](int tool) {
+    run<SalonView>("SalonView");
+    h.advance(1.7);
+    h.tap(salon()->styleButton(1));
+    h.advance(0.6);
+    h.tap(salon()->doneButton());
+    h.advance(1.3);
+    const Vec2 head = salon()->convertToWorldSpace(salon()->hitZone()->getPosition());
+    h.drag(Harness::worldCenter(salon()->tool(1)), head, 20);  // the shampoo
+    h.advance(2.4);
+    const Vec2 offsets[] = {{}, SalonView::kShowerHead, SalonView::kDryerNozzle};
+    for (int t = 1; t <= tool; ++t) {
+      if (t == 1)
+        h.touchDown(head);
+      else
+        h.touchDown(Harness::worldCenter(salon()->tool(t)));
+      const int moves = t == tool ? 20 : 123;
+      for (int i = 0; i < moves; ++i)
+        h.touchMove(salon()->convertToWorldSpace(salon()->hitZone()->getPosition() -
+                                                 offsets[t - 1] + Vec2{i % 2 ? 20.f : -20.f, 0}));
+      if (t == tool) return;
+      h.touchUp(head);
+      h.advance(1.3);
+    }
+  };
+  auto salonPicks = [this, salon](int tool) {
+    return [this, salon, tool] {
+      if (tool == 1)
+        h.touchDown(salon()->convertToWorldSpace(salon()->hitZone()->getPosition()));
+      else
+        h.touchDown(Harness::worldCenter(salon()->tool(tool)));
+      return salon()->care().anyDragging();
+    };
+  };
+  auto salonHead = [salon] {
+    return salon()->convertToWorldSpace(salon()->hitZone()->getPosition());
+  };
+  auto bathWorld = [bath](Vec2 p) { return bath()->convertToWorldSpace(p); };
+  const Case cases[] = {
+      {"salon rub", [salonTo] { salonTo(1); }, true, salonHead, salonPicks(1)},
+      {"salon shower", [salonTo] { salonTo(2); }, true, salonHead, salonPicks(2)},
+      {"salon dryer", [salonTo] { salonTo(3); }, true, salonHead, salonPicks(3)},
+      {"bathroom brushing",
+       [this, bath, bathWorld] {
+         RSCENENO = 1;
+         run<BathRoomView>("BathRoomView");
+         h.advance(1.1);
+         h.drag(bathWorld(bath()->tube()->getPosition()), bathWorld(bath()->brush()->getPosition()),
+                20);
+         h.advance(2.6);
+         h.touchDown(bathWorld(bath()->brush()->getPosition()));
+         for (int i = 0; i < 10; ++i) h.touchMove(bathWorld({246.f + (i % 2 ? 6.f : -6.f), 368}));
+       },
+       true,
+       [bathWorld] {
+         return bathWorld({246, 368});
+       },
+       [this, bath, bathWorld] {
+         h.touchDown(bathWorld(bath()->brush()->getPosition()));
+         return bath()->dragging(2);
+       }},
+      {"bath steps",
+       [this, bath, bathWorld] {
+         RSCENENO = 2;
+         run<BathRoomView>("BathRoomView");
+         h.advance(1.1);
+         h.drag(bathWorld(bath()->bathTool(1)->getPosition()), bathWorld({416, 727}), 20);
+         h.advance(0.8);
+         for (Vec2 spot :
+              {Vec2{534, 815}, Vec2{527, 743}, Vec2{604, 707}, Vec2{527, 660}, Vec2{458, 696}}) {
+           h.tap(bathWorld(spot));
+           h.advance(0.8);
+         }
+         h.touchDown(bathWorld({416, 727}));
+         for (int i = 0; i < 20; ++i) h.touchMove(bathWorld({416.f + (i % 2 ? 6.f : -6.f), 727}));
+       },
+       true,
+       [bathWorld] {
+         return bathWorld({416, 727});
+       },
+       [this, bath, bathWorld] {
+         h.touchDown(bathWorld({416, 727}));
+         return bath()->dragging(2);
+       }},
+      {"doctor's thermometer",
+       [this, doctor] {
+         run<MedicalView>("MedicalView");
+         h.advance(1.1);
+         h.touchDown(Harness::worldCenter(doctor()->trayPicture(1)));
+         h.touchMove(doctor()->convertToWorldSpace({300, 400}));
+       },
+       false,
+       [doctor] {
+         return doctor()->convertToWorldSpace({300, 400});
+       },
+       [this, doctor] {
+         h.touchDown(Harness::worldCenter(doctor()->trayPicture(1)));
+         return doctor()->toolState[1] == MedicalView::kDragged;
+       }},
+      {"yoga handle",
+       [this, yoga] {
+         run<View9>("View9");
+         h.advance(2.6);
+         h.tap(yoga()->poseButton(3));
+         h.advance(2.8);
+         ui::Slider* panel = yoga()->sliderPanel(yoga()->sliderChosen());
+         h.touchDown(Harness::worldCenter(panel->handle()));
+         h.touchMove(yoga()->convertToWorldSpace({135, 60}));
+         ASSERT_EQ(yoga()->character()->getOpacity(), 254) << "posing";
+       },
+       false,
+       [yoga] {
+         return yoga()->convertToWorldSpace({135, 60});
+       },
+       [this, yoga] {
+         if (yoga()->character()->getOpacity() != 255) return false;  // the pose ended
+         ui::Slider* panel = yoga()->sliderPanel(yoga()->sliderChosen());
+         h.touchDown(Harness::worldCenter(panel->handle()));
+         return panel->getOpacity() == 254;
+       }},
+      {"kitchen food drag",
+       [this, kitchen] {
+         FOOD_Item[2] = 3;
+         run<FoodView>("FoodView");
+         h.advance(1.05);
+         h.touchDown(Harness::worldCenter(kitchen()->plate(kitchen()->currentPlate)));
+         h.touchMove(kitchen()->convertToWorldSpace({150, 600}));
+         ASSERT_EQ(kitchen()->feedState, FoodView::kFeedDragging);
+       },
+       false,
+       [kitchen] {
+         return kitchen()->convertToWorldSpace({150, 600});
+       },
+       [this, kitchen] {
+         if (kitchen()->feedState != FoodView::kFeedIdle) return false;  // the food is back
+         h.touchDown(Harness::worldCenter(kitchen()->plate(kitchen()->currentPlate)));
+         return kitchen()->feedState == FoodView::kFeedDragging;
+       }},
+  };
+  for (const Case& c : cases) {
+    restart();
+    c.hold();
+    if (c.looped) ASSERT_FALSE(loopsOn().empty()) << c.name << ": the gesture's loop is on";
+    const Vec2 lift = c.releaseAt();
+    h.back();
+    ASSERT_EQ(h.screenName(), "Ad_Popup") << c.name;
+    h.touchUp(lift);
+    answerNo();
+    h.advance(1.5);
+    EXPECT_EQ(loopsOn(), std::vector<std::string>{}) << c.name;
+    EXPECT_TRUE(c.tapReacts()) << c.name;
+  }
+}
+
+}  // namespace
