@@ -11,7 +11,8 @@
 //
 // Lifting the finger mid-gesture abandons it: the tool flies back (0.5 s), the same step is
 // re-armed after `rearmDelay`, and all progress (bar, levels, wiped targets) stays.
-// One looped sound plays at a time; completion and every release stop it.
+// One looped sound plays at a time; completion, every release and leaving the screen stop it
+// (a popup opened over a held gesture ends it as a release once the popup closes).
 //
 // How a screen uses it:
 //

@@ -60,6 +60,15 @@ class MiniGame2Test : public GameTest {
     return g;
   }
   Sprite* stone(MiniGame2* g, int i) { return g->path()[static_cast<std::size_t>(i)].get(); }
+  // Three falls, each into the stone ahead: one heart is left.
+  void threeFalls(MiniGame2* g) {
+    for (int f = 1; f <= 3; ++f) {
+      stone(g, g->stoneIndex() + 1)->setVisible(false);
+      h.tap(g->smallJump());
+      h.advance(1.2);
+      ASSERT_EQ(g->falls(), f);
+    }
+  }
   int count(const std::string& sound) const { return static_cast<int>(effects(sound).size()); }
 };
 
@@ -260,13 +269,7 @@ INSTANTIATE_TEST_SUITE_P(SmallAndBig, MiniGame2Falls, ::testing::Values(1, 2));
 
 TEST_F(MiniGame2Test, TheFourthFallEndsTheGameEvenWithTheBarNearlyFull) {
   MiniGame2* g = ready();
-  // Three falls, each into the stone ahead.
-  for (int f = 1; f <= 3; ++f) {
-    stone(g, g->stoneIndex() + 1)->setVisible(false);
-    h.tap(g->smallJump());
-    h.advance(1.2);
-    ASSERT_EQ(g->falls(), f);
-  }
+  threeFalls(g);
   g->timerBar()->setPercentage(98);
   stone(g, g->stoneIndex() + 1)->setVisible(false);
   clearEvents();
@@ -318,12 +321,7 @@ TEST_F(MiniGame2Test, AFullBarWinsAndAfterwardsOnlyNextAndTheTopBarReact) {
 
 TEST_F(MiniGame2Test, AFullBarDuringAFallStillWinsAndTheFallDoesNotEndItAgain) {
   MiniGame2* g = ready();
-  for (int f = 1; f <= 3; ++f) {
-    stone(g, g->stoneIndex() + 1)->setVisible(false);
-    h.tap(g->smallJump());
-    h.advance(1.2);
-  }
-  ASSERT_EQ(g->falls(), 3);
+  threeFalls(g);
   // The fourth jump into water; the bar fills while the turtle is in the air, so the next
   // tick (at most 0.5 s later) wins before the sinking (0.55 s after the jump) is over.
   stone(g, g->stoneIndex() + 1)->setVisible(false);
@@ -340,12 +338,7 @@ TEST_F(MiniGame2Test, AFullBarDuringAFallStillWinsAndTheFallDoesNotEndItAgain) {
 
 TEST_F(MiniGame2Test, TheTickThatFillsTheBarDuringTheFourthFallWinsTheGame) {
   MiniGame2* g = ready();
-  for (int f = 1; f <= 3; ++f) {
-    stone(g, g->stoneIndex() + 1)->setVisible(false);
-    h.tap(g->smallJump());
-    h.advance(1.2);
-  }
-  ASSERT_EQ(g->falls(), 3);
+  threeFalls(g);
   // Just after a tick: the next one fills the bar while the turtle is sinking (0.55 s after
   // the jump), the one after comes only once the fall is over.
   g->timerBar()->setPercentage(98);
