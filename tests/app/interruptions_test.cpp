@@ -2,6 +2,7 @@
 // the finger while a popup is open, or leaves while something is still running. Each case
 // here is one that once ended with a lost or a doubled scene change, a popup nobody asked
 // for, or a sound that never stopped; all on simulated time.
+#include <algorithm>
 #include <cmath>
 #include <map>
 
@@ -63,12 +64,12 @@ class Interruptions : public GameTest {
     for (const auto& e : events("scene")) n += e["op"] == "push";
     return n;
   }
-  // A replace took effect on the frame of simulated time `t`.
-  bool replacedAt(double t) const {
+  // When the last replace took effect; -1 if none did.
+  double lastReplace() const {
+    double t = -1;
     for (const auto& e : events("scene"))
-      if (e["op"] == "replace" && std::abs(e["t"].get<double>() - t) < Harness::kStep / 2)
-        return true;
-    return false;
+      if (e["op"] == "replace") t = e["t"].get<double>();
+    return t;
   }
   // No screen sent its analytics event without coming on stage.
   void expectEveryBuiltScreenRan(const std::string& context) const {
@@ -102,7 +103,9 @@ class Interruptions : public GameTest {
 // A Level press whose popup lands on the frame in which the turtles rebuild for their next
 // stage: the new stage runs, under the popup if it opened, and plays after its No.
 TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
-  bool collided = false;
+  // Every try plays the same stage the same way: the rebuild is due on the same frame.
+  std::vector<double> pushesDue;
+  double rebuildAt = -1;
   for (int k = 2; k <= 16; ++k) {
     restart();
     MiniGame1* g = run<MiniGame1>("MiniGame1");
@@ -124,7 +127,8 @@ TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
     const double pushDue = h.time() + 0.2;
     h.tap(picture("UI_Level.png"));
     h.advance(1.0);
-    collided = collided || replacedAt(pushDue);
+    pushesDue.push_back(pushDue);
+    if (lastReplace() >= 0) rebuildAt = lastReplace();
     if (h.screenName() == "Ad_Popup") answerNo();
     h.advance(1.5);
     const std::string at = "Level " + std::to_string(k) + " frames after the last burst";
@@ -138,7 +142,9 @@ TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
     h.tap(next->turtle(1));
     EXPECT_NE(next->turtle(1)->getOpacity() + next->cap(1)->getOpacity(), before) << at;
   }
-  EXPECT_TRUE(collided) << "no push was due on the rebuild's frame: the case was not tried";
+  EXPECT_TRUE(std::any_of(pushesDue.begin(), pushesDue.end(),
+                          [&](double t) { return std::abs(t - rebuildAt) < Harness::kStep / 2; }))
+      << "no push was due on the rebuild's frame (" << rebuildAt << "): the case was not tried";
 }
 
 // A hub tile or a chooser box, then the back key at each frame of its 0.2 s delay: the screen
@@ -336,6 +342,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
   };
   auto salonPicks = [this, salon](int tool) {
     return [this, salon, tool] {
+      if (salon()->care().anyDragging()) return false;  // the gesture has not ended
       if (tool == 1)
         h.touchDown(salon()->convertToWorldSpace(salon()->hitZone()->getPosition()));
       else
@@ -367,6 +374,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
          return bathWorld({246, 368});
        },
        [this, bath, bathWorld] {
+         if (bath()->dragging(2)) return false;
          h.touchDown(bathWorld(bath()->brush()->getPosition()));
          return bath()->dragging(2);
        }},
@@ -390,6 +398,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
          return bathWorld({416, 727});
        },
        [this, bath, bathWorld] {
+         if (bath()->dragging(2)) return false;
          h.touchDown(bathWorld({416, 727}));
          return bath()->dragging(2);
        }},
@@ -405,6 +414,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
          return doctor()->convertToWorldSpace({300, 400});
        },
        [this, doctor] {
+         if (doctor()->toolState[1] != MedicalView::kOnTray) return false;  // back on the tray
          h.touchDown(Harness::worldCenter(doctor()->trayPicture(1)));
          return doctor()->toolState[1] == MedicalView::kDragged;
        }},
