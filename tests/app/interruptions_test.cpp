@@ -100,51 +100,101 @@ class Interruptions : public GameTest {
   Node* picture(const char* name) const { return h.firstByPicture(name); }
 };
 
-// A Level press whose popup lands on the frame in which the turtles rebuild for their next
-// stage: the new stage runs, under the popup if it opened, and plays after its No.
+// A Level press whose popup is due on the frame in which a screen rebuilds itself for its next
+// stage (the turtles' next stage, the bathroom's bath view after the fourth germ): the new
+// stage runs, under the popup if it opened, and plays after its No.
 TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
-  // Every try plays the same stage the same way: the rebuild is due on the same frame.
-  std::vector<double> pushesDue;
-  double rebuildAt = -1;
-  for (int k = 2; k <= 16; ++k) {
+  struct Case {
+    const char* name;
+    std::function<void()> toLastMove;  // builds the screen and plays up to the stage's last move
+    std::function<void()> lastMove;
+    std::function<Node*()> oldStage, levelButton;
+    std::function<bool()> newStagePlays;  // the stage after, still running
+  };
+  auto turtles = [this] { return running<MiniGame1>("MiniGame1"); };
+  auto bath = [this] { return running<BathRoomView>("BathRoomView"); };
+  auto bathWorld = [bath](Vec2 p) { return bath()->convertToWorldSpace(p); };
+  const Case cases[] = {
+      {"turtles",
+       [this, turtles] {
+         run<MiniGame1>("MiniGame1");
+         h.advance(1.5);
+         const int count = turtles()->turtleCount();
+         for (int n = 1; n <= count; ++n) {
+           if (turtles()->cap(n)->getOpacity() == 255) {
+             h.tap(turtles()->turtle(n));
+             h.advance(0.15);
+           }
+           if (n == count) break;
+           h.tap(turtles()->turtle(n));
+           h.advance(0.45);
+         }
+       },
+       [this, turtles] { h.tap(turtles()->turtle(turtles()->turtleCount())); }, turtles,
+       [this] { return picture("UI_Level.png"); },
+       [this, turtles] {
+         if (LevelV != 2) return false;
+         Sprite* t = turtles()->turtle(1);
+         const int before = t->getOpacity() + turtles()->cap(1)->getOpacity();
+         h.tap(t);
+         return t->getOpacity() + turtles()->cap(1)->getOpacity() != before;
+       }},
+      {"bathroom",
+       [this, bath, bathWorld] {
+         RSCENENO = 1;
+         run<BathRoomView>("BathRoomView");
+         h.advance(1.1);
+         h.drag(bathWorld(bath()->tube()->getPosition()), bathWorld(bath()->brush()->getPosition()),
+                20);
+         h.advance(2.6);
+         h.touchDown(bathWorld(bath()->brush()->getPosition()));
+         for (int i = 0; i < 100; ++i) h.touchMove(bathWorld({246.f + (i % 2 ? 6.f : -6.f), 368}));
+         h.touchUp(bathWorld({246, 368}));
+         h.advance(1.6);
+         h.drag(bathWorld(bath()->mouthTool()->getPosition()), bathWorld({566, 373}), 20);
+         h.advance(1.3);
+         for (int n = 1; n <= 3; ++n) {
+           h.tap(Harness::worldCenter(bath()->germ(n)));
+           h.advance(0.8);
+         }
+       },
+       [this, bath] { h.tap(Harness::worldCenter(bath()->germ(4))); }, bath,
+       [bath] { return bath()->levelButton(); },
+       [this, bath] {
+         if (bath()->view() != BathRoomView::BathView) return false;
+         h.advance(1.2);
+         return bath()->bathTool(1)->getOpacity() == 254;  // its first tool armed
+       }},
+  };
+  for (const Case& c : cases) {
+    // Every try plays the same way: a first one finds the rebuild's frame.
     restart();
-    MiniGame1* g = run<MiniGame1>("MiniGame1");
-    h.advance(1.5);
-    const int count = g->turtleCount();
-    for (int n = 1; n <= count; ++n) {
-      if (g->cap(n)->getOpacity() == 255) {
-        h.tap(g->turtle(n));
-        h.advance(0.15);
-      }
-      if (n == count) break;
-      h.tap(g->turtle(n));
-      h.advance(0.45);
+    c.toLastMove();
+    c.lastMove();
+    h.advance(4.0);
+    const double rebuildAt = lastReplace();
+    ASSERT_GT(rebuildAt, 0) << c.name;
+    for (int j = -3; j <= 3; ++j) {
+      restart();
+      c.toLastMove();
+      c.lastMove();
+      const Node* old = c.oldStage();
+      // The press's frame counts towards its 0.2 s: the push is due 0.2 s after the frame
+      // before it, here j frames from the rebuild's.
+      const long wait = std::lround((rebuildAt - 0.2 - h.time()) / Harness::kStep) + j;
+      for (long f = 0; f < wait; ++f) h.frame();
+      h.tap(c.levelButton());
+      h.advance(1.0);
+      if (h.screenName() == "Ad_Popup") answerNo();
+      h.advance(1.0);
+      const std::string at =
+          std::string(c.name) + ", popup due " + std::to_string(j) + " frames from the rebuild";
+      ASSERT_NE(c.oldStage(), nullptr) << at << ": another screen runs";
+      EXPECT_NE(c.oldStage(), old) << at << ": the finished stage is back";
+      expectEveryBuiltScreenRan(at);
+      EXPECT_TRUE(c.newStagePlays()) << at;
     }
-    // The last burst (its blast ends the stage 0.3 s on), then Level k frames after it.
-    h.tap(g->turtle(count));
-    for (int f = 2; f < k; ++f) h.frame();
-    // The press's frame counts towards its 0.2 s: the push is due 0.2 s after the frame before.
-    const double pushDue = h.time() + 0.2;
-    h.tap(picture("UI_Level.png"));
-    h.advance(1.0);
-    pushesDue.push_back(pushDue);
-    if (lastReplace() >= 0) rebuildAt = lastReplace();
-    if (h.screenName() == "Ad_Popup") answerNo();
-    h.advance(1.5);
-    const std::string at = "Level " + std::to_string(k) + " frames after the last burst";
-    ASSERT_EQ(h.screenName(), "MiniGame1") << at;
-    MiniGame1* next = running<MiniGame1>("MiniGame1");
-    EXPECT_NE(next, g) << at << ": the finished stage is back";
-    EXPECT_EQ(LevelV, 2) << at;
-    expectEveryBuiltScreenRan(at);
-    // Playable: its first turtle takes a tap.
-    const int before = next->turtle(1)->getOpacity() + next->cap(1)->getOpacity();
-    h.tap(next->turtle(1));
-    EXPECT_NE(next->turtle(1)->getOpacity() + next->cap(1)->getOpacity(), before) << at;
   }
-  EXPECT_TRUE(std::any_of(pushesDue.begin(), pushesDue.end(),
-                          [&](double t) { return std::abs(t - rebuildAt) < Harness::kStep / 2; }))
-      << "no push was due on the rebuild's frame (" << rebuildAt << "): the case was not tried";
 }
 
 // A hub tile or a chooser box, then the back key at each frame of its 0.2 s delay: the screen
