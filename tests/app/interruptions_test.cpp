@@ -511,7 +511,9 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
   for (const Case& c : cases) {
     restart();
     c.hold();
-    if (c.looped) ASSERT_FALSE(loopsOn().empty()) << c.name << ": the gesture's loop is on";
+    if (c.looped) {
+      ASSERT_FALSE(loopsOn().empty()) << c.name << ": the gesture's loop is on";
+    }
     const Vec2 lift = c.releaseAt();
     h.back();
     ASSERT_EQ(h.screenName(), "Ad_Popup") << c.name;
