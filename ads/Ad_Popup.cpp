@@ -58,11 +58,12 @@ bool Ad_Popup::onTouchBegan(Touch* touch, Event*) {
   } else if (hitWith(no_, p, Opacity::Idle)) {
     no_->setOpacity(Opacity::Armed);
     no_->runAction(pressAnimation());
-    // The activity paused its effects when it opened the popup.
+    // The activity paused its effects when it opened the popup; a gesture held under it ends
+    // with the pop, so its loop is not among them.
+    Director::get().popScene();
     audio().resumeAllEffects();
     playEffect("Other button.mp3");
     restoreTopBanner();
-    Director::get().popScene();
   }
   return true;
 }
@@ -73,6 +74,6 @@ void Ad_Popup::onKeyReleased(int keyCode, Event*) {
   yes_->setOpacity(Opacity::Armed);
   moreGames_->setOpacity(Opacity::Armed);
   restoreTopBanner();
-  audio().resumeAllEffects();
   Director::get().popScene();
+  audio().resumeAllEffects();
 }

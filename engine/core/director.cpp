@@ -213,7 +213,15 @@ void Director::pushScene(ScenePtr scene) {
   request(Request{Op::Push, std::move(scene), 0.f});
 }
 
-void Director::popScene() { request(Request{Op::Pop, nullptr, 0.f}); }
+void Director::popScene() {
+  if (stack_.size() >= 2 && !heldTouches_.empty() &&
+      heldTouches_.back().first == stack_[stack_.size() - 2].get()) {
+    auto taken = std::move(heldTouches_.back().second);
+    heldTouches_.pop_back();
+    events_.cancelTaken(std::move(taken));
+  }
+  request(Request{Op::Pop, nullptr, 0.f});
+}
 
 void Director::replaceAllScenes(ScenePtr scene, float fade) {
   if (!scene) return;
@@ -325,11 +333,6 @@ void Director::apply(Request p) {
       top->cleanup();
       stack_.back()->setScenePaused(false);
       emitScene("pop", stack_.back().get(), 0.f);
-      if (!heldTouches_.empty() && heldTouches_.back().first == stack_.back().get()) {
-        auto taken = std::move(heldTouches_.back().second);
-        heldTouches_.pop_back();
-        events_.cancelTaken(std::move(taken));
-      }
       break;
     }
     case Op::End:

@@ -77,10 +77,11 @@ class Director {
   // Replaces the running scene; fade seconds through black (0: swap at the end of this frame).
   void replaceScene(ScenePtr scene, float fade = 0.f);
   // A touch held on the scene beneath a push stays as it was while the pushed scene is up (it
-  // gets no more events); when that scene is shown again its listeners hear the touch end as a
-  // cancel (onTouchCancelled), so a gesture never outlives the popup.
+  // gets no more events); when the pushed scene is popped its listeners hear the touch end as
+  // a cancel (onTouchCancelled), so a gesture never outlives the popup.
   void pushScene(ScenePtr scene);
-  // Ignored when nothing is pushed.
+  // Ignored when nothing is pushed. The touch held beneath ends at once, before the caller goes
+  // on (the exit popup then resumes the sounds it paused: a gesture's loop is over by then).
   void popScene();
   // Replaces the whole stack: everything below the running scene is discarded too.
   void replaceAllScenes(ScenePtr scene, float fade = 0.f);

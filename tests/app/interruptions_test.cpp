@@ -80,17 +80,19 @@ class Interruptions : public GameTest {
     for (const auto& [name, n] : built)
       EXPECT_LE(n, ran[name]) << context << ": " << name << " was built and never ran";
   }
-  // The looped effects still on, read from the trace: started and not stopped since.
-  std::vector<std::string> loopsOn() const {
-    std::map<unsigned, std::string> on;
+  // The looped effects on, read from the trace (started and not stopped since): at its end,
+  // or when `atLastResumeAll` at the last "resume-all".
+  std::vector<std::string> loopsOn(bool atLastResumeAll = false) const {
+    std::map<unsigned, std::string> on, atResume;
     for (const auto& e : events("sound")) {
       const std::string op = e["op"];
       if (op == "effect" && e["loop"].get<bool>()) on[e["id"].get<unsigned>()] = e["file"];
       if (op == "stop") on.erase(e["id"].get<unsigned>());
       if (op == "stop-all") on.clear();
+      if (op == "resume-all") atResume = on;
     }
     std::vector<std::string> files;
-    for (const auto& [id, file] : on) files.push_back(file);
+    for (const auto& [id, file] : atLastResumeAll ? atResume : on) files.push_back(file);
     return files;
   }
   void answerNo() {
@@ -350,8 +352,8 @@ TEST_F(Interruptions, AButtonPressedDuringItsEntryFadeStaysPressed) {
 }
 
 // A popup opened by the back key while a gesture is held, the finger lifted under the popup,
-// then "No": the gesture has ended as a lift would (no loop left to resume), and the next tap
-// gets its own reaction.
+// then "No": the gesture has ended as a lift would, its loop stopped before No resumes the
+// sounds the popup paused, and the next tap gets its own reaction.
 TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
   struct Case {
     const char* name;
@@ -521,6 +523,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
     answerNo();
     h.advance(1.5);
     EXPECT_EQ(loopsOn(), std::vector<std::string>{}) << c.name;
+    EXPECT_EQ(loopsOn(true), std::vector<std::string>{}) << c.name << ": resumed with the rest";
     EXPECT_TRUE(c.tapReacts()) << c.name;
   }
 }

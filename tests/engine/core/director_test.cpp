@@ -232,7 +232,7 @@ TEST(Scenes, EachSceneTakenOffTheStackIsToldOnceAsItsChangeTakesEffect) {
   EXPECT_EQ(left, "PAQB");
 }
 
-TEST(Scenes, ATouchHeldUnderAPushEndsAsACancelWhenItsSceneIsShownAgain) {
+TEST(Scenes, ATouchHeldUnderAPushEndsAsACancelWhenThePushedSceneIsPopped) {
   Harness h;
   auto& d = Director::get();
   auto a = named("A");
@@ -258,6 +258,7 @@ TEST(Scenes, ATouchHeldUnderAPushEndsAsACancelWhenItsSceneIsShownAgain) {
   h.touchUp({30, 30});
   EXPECT_EQ(log, "bm") << "the drag stays as it was while the popup is up";
   d.popScene();
+  EXPECT_EQ(log, "bmc") << "at once, before the popup's caller goes on";
   h.frame();
   EXPECT_EQ(log, "bmc");
   h.tap({10, 10});
