@@ -100,6 +100,18 @@ class Interruptions : public GameTest {
     h.tap(h.firstByPicture("QRVN_031020_Adpopup_NoBtn.png"));
   }
   Node* picture(const char* name) const { return h.firstByPicture(name); }
+  // The bathroom's mirror view with the paste on the brush, then the brush picked and rubbed
+  // `moves` times on the teeth (100 finish the brushing).
+  void brushTeeth(int moves) {
+    RSCENENO = 1;
+    auto* b = run<BathRoomView>("BathRoomView");
+    auto world = [b](Vec2 p) { return b->convertToWorldSpace(p); };
+    h.advance(1.1);
+    h.drag(world(b->tube()->getPosition()), world(b->brush()->getPosition()), 20);
+    h.advance(2.6);
+    h.touchDown(world(b->brush()->getPosition()));
+    for (int i = 0; i < moves; ++i) h.touchMove(world({246.f + (i % 2 ? 6.f : -6.f), 368}));
+  }
 };
 
 // A Level press whose popup is due on the frame in which a screen rebuilds itself for its next
@@ -143,14 +155,7 @@ TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
        }},
       {"bathroom",
        [this, bath, bathWorld] {
-         RSCENENO = 1;
-         run<BathRoomView>("BathRoomView");
-         h.advance(1.1);
-         h.drag(bathWorld(bath()->tube()->getPosition()), bathWorld(bath()->brush()->getPosition()),
-                20);
-         h.advance(2.6);
-         h.touchDown(bathWorld(bath()->brush()->getPosition()));
-         for (int i = 0; i < 100; ++i) h.touchMove(bathWorld({246.f + (i % 2 ? 6.f : -6.f), 368}));
+         brushTeeth(100);
          h.touchUp(bathWorld({246, 368}));
          h.advance(1.6);
          h.drag(bathWorld(bath()->mouthTool()->getPosition()), bathWorld({566, 373}), 20);
@@ -410,18 +415,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
       {"salon rub", [salonTo] { salonTo(1); }, true, salonHead, salonPicks(1)},
       {"salon shower", [salonTo] { salonTo(2); }, true, salonHead, salonPicks(2)},
       {"salon dryer", [salonTo] { salonTo(3); }, true, salonHead, salonPicks(3)},
-      {"bathroom brushing",
-       [this, bath, bathWorld] {
-         RSCENENO = 1;
-         run<BathRoomView>("BathRoomView");
-         h.advance(1.1);
-         h.drag(bathWorld(bath()->tube()->getPosition()), bathWorld(bath()->brush()->getPosition()),
-                20);
-         h.advance(2.6);
-         h.touchDown(bathWorld(bath()->brush()->getPosition()));
-         for (int i = 0; i < 10; ++i) h.touchMove(bathWorld({246.f + (i % 2 ? 6.f : -6.f), 368}));
-       },
-       true,
+      {"bathroom brushing", [this] { brushTeeth(10); }, true,
        [bathWorld] {
          return bathWorld({246, 368});
        },
