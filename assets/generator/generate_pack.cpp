@@ -63,31 +63,58 @@ eng::PictureCanvas storedPart(const pack::Picture& p) {
   return {p.width, p.height, x0, y0, x1 - x0, y1 - y0};
 }
 
+// Where a picture's shape goes in the file's pixels, and at what scale.
+struct PictureLayout {
+  eng::PictureCanvas part;
+  int pw = 0, ph = 0;
+  float sx = 1, sy = 1;
+  pack::Box box{};
+  pack::ShapeStyle style;
+};
+
+PictureLayout layoutOf(const pack::Picture& p) {
+  PictureLayout l;
+  l.part = storedPart(p);
+  const float scale = l.part.w * l.part.h > kHalfResolutionAbove ? 0.5f : 1.f;
+  l.pw = std::max(1, static_cast<int>(std::lround(l.part.w * scale)));
+  l.ph = std::max(1, static_cast<int>(std::lround(l.part.h * scale)));
+  l.sx = static_cast<float>(l.pw) / l.part.w;
+  l.sy = static_cast<float>(l.ph) / l.part.h;
+  const auto [ax, ay, aw, ah] = p.area;
+  l.box = {static_cast<int>(std::lround((ax - l.part.x) * l.sx)),
+           static_cast<int>(std::lround((ay - l.part.y) * l.sy)),
+           std::max(1, static_cast<int>(std::lround(aw * l.sx))),
+           std::max(1, static_cast<int>(std::lround(ah * l.sy)))};
+  l.style = {p.shape, p.color.value_or(pack::colorForName(p.name)), p.alpha, p.direction, p.tip};
+  return l;
+}
+
+// Letters the caption on `canvas`, or with none only tells whether it would be readable.
+bool caption(const pack::Picture& p, const PictureLayout& l, pack::Lettering& lettering,
+             pack::Canvas* canvas) {
+  return lettering.drawCaption(canvas, p.caption, pack::shortName(p.name),
+                               pack::captionBox(l.style, l.box, l.sx), pack::letteringFor(l.style),
+                               l.sx);
+}
+
 bool writePicture(const pack::Picture& p, const fs::path& out, pack::Lettering& lettering,
                   std::string* error) {
-  const eng::PictureCanvas part = storedPart(p);
-  const float scale = part.w * part.h > kHalfResolutionAbove ? 0.5f : 1.f;
-  const int pw = std::max(1, static_cast<int>(std::lround(part.w * scale))),
-            ph = std::max(1, static_cast<int>(std::lround(part.h * scale)));
-  pack::Canvas canvas(pw, ph);
+  const PictureLayout l = layoutOf(p);
+  pack::Canvas canvas(l.pw, l.ph);
   if (!canvas.valid()) {
     if (error) *error = p.name + ": " + SDL_GetError();
     return false;
   }
-  const float sx = static_cast<float>(pw) / part.w, sy = static_cast<float>(ph) / part.h;
-  const auto [ax, ay, aw, ah] = p.area;
-  const pack::Box box{static_cast<int>(std::lround((ax - part.x) * sx)),
-                      static_cast<int>(std::lround((ay - part.y) * sy)),
-                      std::max(1, static_cast<int>(std::lround(aw * sx))),
-                      std::max(1, static_cast<int>(std::lround(ah * sy)))};
-  const pack::ShapeStyle style{p.shape, p.color.value_or(pack::colorForName(p.name)), p.alpha,
-                               p.direction, p.tip};
-  pack::drawShape(canvas, style, box, sx);
-  if (p.label)
-    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(style, box, sx),
-                   pack::letteringFor(style), sx);
+  pack::drawShape(canvas, l.style, l.box, l.sx);
+  if (p.label && p.caption.empty())
+    lettering.draw(canvas, pack::shortName(p.name), pack::labelBox(l.style, l.box, l.sx),
+                   pack::letteringFor(l.style), l.sx);
+  if (p.label && !p.caption.empty() && !caption(p, l, lettering, &canvas)) {
+    if (error) *error = p.name + ": cannot letter its caption";
+    return false;
+  }
   const fs::path file = out / p.name;
-  return ensureParent(file, error) && canvas.savePng(file.string(), part, error);
+  return ensureParent(file, error) && canvas.savePng(file.string(), l.part, error);
 }
 
 bool writeFile(const fs::path& file, const std::string& text, std::string* error) {
@@ -139,6 +166,14 @@ int run(const Options& o) {
     std::fprintf(stderr, "generate_pack: %s: %s\n", boldFont.c_str(), TTF_GetError());
     return 1;
   }
+
+  // A caption too small to read is the manifest's mistake: refused before anything is written.
+  for (const auto& p : manifest->pictures)
+    if (p.label && !p.caption.empty() && !caption(p, layoutOf(p), lettering, nullptr)) {
+      std::fprintf(stderr, "generate_pack: %s: the caption \"%s\" does not fit readably\n",
+                   p.name.c_str(), p.caption.c_str());
+      return 1;
+    }
 
   std::set<std::string> written;
   bool ok = true;

@@ -89,11 +89,12 @@ class Reader {
     return v.get<int>();
   }
 
-  static std::optional<Rgb> colorOf(const Json& e, const std::string& where) {
-    if (!e.contains("color")) return std::nullopt;
+  static std::optional<Rgb> colorOf(const Json& e, const std::string& where,
+                                    const char* key = "color") {
+    if (!e.contains(key)) return std::nullopt;
     const auto c =
-        e["color"].is_string() ? parseColor(e["color"].get<std::string>()) : std::optional<Rgb>{};
-    if (!c) throw Problem(where + ": \"color\" must be \"#rrggbb\"");
+        e[key].is_string() ? parseColor(e[key].get<std::string>()) : std::optional<Rgb>{};
+    if (!c) throw Problem(where + ": \"" + key + "\" must be \"#rrggbb\"");
     return c;
   }
 
@@ -146,12 +147,11 @@ class Reader {
       const std::string name =
           nameOf(skeletons[i], prefix + "skeletons[" + std::to_string(i) + "]");
       const std::string where = entryWhere("skeletons", i, name);
-      SkeletonEntry s{name,
-                      screen,
-                      names(skeletons[i], "slots", where),
-                      names(skeletons[i], "animations", where),
-                      0.f,
-                      {}};
+      SkeletonEntry s;
+      s.name = name;
+      s.screen = screen;
+      s.slots = names(skeletons[i], "slots", where);
+      s.animations = names(skeletons[i], "animations", where);
       s.hidden = names(skeletons[i], "hidden", where);
       for (const std::string& h : s.hidden)
         if (std::find(s.slots.begin(), s.slots.end(), h) == s.slots.end())
@@ -161,6 +161,12 @@ class Reader {
         if (!v.is_number() || v.get<double>() < 100 || v.get<double>() > 2000)
           throw Problem(where + ": \"height\" must be from 100 to 2000");
         s.height = v.get<float>();
+      }
+      s.hair = colorOf(skeletons[i], where, "hair");
+      if (skeletons[i].contains("long_hair")) {
+        if (!skeletons[i]["long_hair"].is_boolean())
+          throw Problem(where + ": \"long_hair\" must be true or false");
+        s.longHair = skeletons[i]["long_hair"].get<bool>();
       }
       for (const char* ext : {".json", ".atlas", ".png"}) claim(name + ext, where);
       m_.skeletons.push_back(std::move(s));
@@ -228,6 +234,13 @@ class Reader {
     if (e.contains("label")) {
       if (!e["label"].is_boolean()) throw Problem(where + ": \"label\" must be true or false");
       p.label = e["label"].get<bool>();
+    }
+    if (e.contains("caption")) {
+      const Json& c = e["caption"];
+      if (!c.is_string() || c.get<std::string>().empty() || c.get<std::string>().size() > 40)
+        throw Problem(where + ": \"caption\" must be a text of 1 to 40 characters");
+      if (!p.label) throw Problem(where + ": a \"caption\" needs the label on");
+      p.caption = c.get<std::string>();
     }
     if (e.contains("direction")) {
       const std::string d = e["direction"].is_string() ? e["direction"].get<std::string>() : "";

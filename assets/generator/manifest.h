@@ -26,6 +26,8 @@ struct Picture {
   // Where the shape is drawn, in pixels from the top-left; the rest stays transparent.
   std::array<int, 4> area{};  // x, y, width, height
   bool label = true;
+  // What a player must recognise it by ("Kitchen"): lettered large, the stem small under it.
+  std::string caption;
   Direction direction = Direction::Down;  // arrows
   std::array<float, 2> tip{0.5f, 1.f};    // hands: the fingertip, as an anchor point
 };
@@ -41,6 +43,9 @@ struct SkeletonEntry {
   std::vector<std::string> slots, animations;
   float height = 0;  // how tall the character stands at scale 1; 0: its natural height
   std::vector<std::string> hidden;  // slots drawn see-through until the game shows them
+  // Tell the characters apart: the hair's colour (every Hair_ slot), long hair behind the head.
+  std::optional<Rgb> hair;
+  bool longHair = false;
 };
 
 struct Particle {

@@ -272,6 +272,25 @@ Box labelBox(const ShapeStyle& style, Box box, float scale) {
   return box;
 }
 
+Box captionBox(const ShapeStyle& style, Box box, float scale) {
+  const auto [x, y, w, h] = box;
+  const auto part = [x = x, y = y, w = w, h = h](float fx, float fy, float fw, float fh) {
+    return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
+               static_cast<int>(fh * h)};
+  };
+  switch (style.shape) {
+    case Shape::Rect:
+    case Shape::Round:
+      return part(0.07f, 0.1f, 0.86f, 0.8f);
+    case Shape::Ellipse:
+      // A wide band across the middle: at half its height from the centre an ellipse is
+      // still 0.87 of its width wide.
+      return part(0.08f, 0.25f, 0.84f, 0.5f);
+    default:
+      return labelBox(style, box, scale);
+  }
+}
+
 Lettering::Lettering(std::string fontPath) : path_(std::move(fontPath)) {}
 
 Lettering::~Lettering() {
@@ -287,6 +306,88 @@ TTF_Font* Lettering::font(int points) {
 }
 
 bool Lettering::usable() { return font(100) != nullptr; }
+
+int Lettering::fit(const std::vector<std::string>& lines, int w, int h, int most) {
+  const auto fits = [&](int points) {
+    TTF_Font* f = font(points);
+    if (!f) return false;
+    int height = 0;
+    for (const auto& line : lines) {
+      int lw = 0, lh = 0;
+      if (TTF_SizeUTF8(f, line.c_str(), &lw, &lh) != 0 || lw > w) return false;
+      height += lh;
+    }
+    return height <= h;
+  };
+  // Size scales with the point size: guess from 100 points, then settle by a point or two.
+  int guess = most;
+  if (TTF_Font* f = font(100)) {
+    int widest = 0, height = 0;
+    for (const auto& line : lines) {
+      int lw = 0, lh = 0;
+      if (TTF_SizeUTF8(f, line.c_str(), &lw, &lh) != 0) return 0;
+      widest = std::max(widest, lw);
+      height += lh;
+    }
+    if (widest <= 0 || height <= 0) return 0;
+    guess = std::min(most, static_cast<int>(100 * std::min(static_cast<float>(w) / widest,
+                                                           static_cast<float>(h) / height)) +
+                               1);
+  }
+  for (int points = guess; points >= 1; --points)
+    if (fits(points)) return points;
+  return 0;
+}
+
+bool Lettering::blit(Canvas* canvas, const std::string& line, int points, int x, int y, Rgb color) {
+  if (!canvas) return font(points) != nullptr;
+  SDL_Surface* t =
+      TTF_RenderUTF8_Blended(font(points), line.c_str(), {color.r, color.g, color.b, 255});
+  if (!t) return false;
+  SDL_Rect dst{x - t->w / 2, y, t->w, t->h};
+  SDL_SetSurfaceBlendMode(t, SDL_BLENDMODE_BLEND);
+  const bool ok = SDL_BlitSurface(t, nullptr, canvas->surface(), &dst) == 0;
+  SDL_FreeSurface(t);
+  return ok;
+}
+
+bool Lettering::drawCaption(Canvas* canvas, std::string_view caption, std::string_view stem,
+                            Box box, Rgb color, float scale) {
+  // Readable on a phone held at arm's length: about 12 design units tall.
+  const int readable = std::max(1, static_cast<int>(std::lround(12 * scale)));
+  const int largest = static_cast<int>(96 * scale);
+  const std::string text(caption);
+  if (text.empty() || box[2] <= 0 || box[3] <= 0) return false;
+  // The stem takes a strip at the bottom, a fifth of the room, if it can be lettered there.
+  const std::vector<std::string> stemLine{std::string(stem)};
+  const int strip = box[3] / 5;
+  // Small, but never below what the file's pixels can letter (7 points, also at half size).
+  const int stemPoints =
+      stem.empty() ? 0 : fit(stemLine, box[2], strip, std::max(7, static_cast<int>(16 * scale)));
+  const bool withStem = stemPoints >= 7;
+  const int room = withStem ? box[3] - strip : box[3];
+  // One line, or two broken at whichever space gives the largest letters.
+  std::vector<std::string> best{text};
+  int bestPoints = fit(best, box[2], room, largest);
+  for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+    const std::vector<std::string> two{text.substr(0, at), text.substr(at + 1)};
+    const int points = fit(two, box[2], room, largest);
+    if (points > bestPoints) {
+      best = two;
+      bestPoints = points;
+    }
+  }
+  if (bestPoints < readable) return false;
+  const int lineHeight = TTF_FontHeight(font(bestPoints));
+  int y = box[1] + (room - lineHeight * static_cast<int>(best.size())) / 2;
+  const int centre = box[0] + box[2] / 2;
+  for (const auto& line : best) {
+    if (!blit(canvas, line, bestPoints, centre, y, color)) return false;
+    y += lineHeight;
+  }
+  return !withStem || blit(canvas, stemLine[0], stemPoints, centre,
+                           box[1] + room + (strip - TTF_FontHeight(font(stemPoints))) / 2, color);
+}
 
 bool Lettering::draw(Canvas& canvas, std::string_view text, Box box, Rgb color, float scale) {
   constexpr int kSmallest = 7;

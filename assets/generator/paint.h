@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "manifest.h"
 #include "render/image.h"
@@ -58,6 +59,8 @@ struct ShapeStyle {
 void drawShape(Canvas& canvas, const ShapeStyle& style, Box box, float scale = 1.f);
 // The part of a shape drawn in `box` that a label can cover without leaving it.
 Box labelBox(const ShapeStyle& style, Box box, float scale = 1.f);
+// The room a caption takes: as much of the shape as stays inside it, so words come out large.
+Box captionBox(const ShapeStyle& style, Box box, float scale = 1.f);
 // Dark lettering on light fills, white on dark ones; a ring's name sits in its see-through
 // middle, so it takes the ring's own colour.
 Rgb letteringFor(const ShapeStyle& style);
@@ -74,9 +77,17 @@ class Lettering {
   // Centred in `box`, shrunk to fit it; false when it would come out too small to read.
   // `scale` as for drawShape: the largest lettering keeps its size in the picture.
   bool draw(Canvas& canvas, std::string_view text, Box box, Rgb color, float scale = 1.f);
+  // `caption` as large as `box` allows, on one line or broken into two at a space, with `stem`
+  // in small letters under it where there is room. False when the caption would come out
+  // smaller than a child's eye reads on a phone. Without a canvas it only measures.
+  bool drawCaption(Canvas* canvas, std::string_view caption, std::string_view stem, Box box,
+                   Rgb color, float scale = 1.f);
 
  private:
   TTF_Font* font(int points);
+  // The largest point size, up to `most`, at which `lines` stacked fit w x h; 0 when none does.
+  int fit(const std::vector<std::string>& lines, int w, int h, int most);
+  bool blit(Canvas* canvas, const std::string& line, int points, int x, int y, Rgb color);
   std::string path_;
   std::map<int, TTF_Font*> fonts_;
 };

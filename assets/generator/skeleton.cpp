@@ -316,13 +316,25 @@ bool writeSkeleton(const SkeletonEntry& entry, const std::string& dir, Lettering
                    std::string* error) {
   std::vector<Placed> regions;
   for (const Part& p : bodyParts()) regions.push_back({p});
+  const Rgb hair = entry.hair.value_or(Rgb{});
+  // Long hair falls behind the head to the shoulders, inside the body's outline, so the
+  // character's size and tap zones stay those of short hair.
+  if (entry.longHair)
+    regions.push_back({Part{"body_hair_long", "head", Layer::BackHair, 0, 20, 176, 230,
+                            Shape::Round, hair, false}});
   for (const std::string& slot : entry.slots) {
-    for (const Part& p : bodyParts())
-      if (p.slot == slot) {
+    for (const Placed& p : regions)
+      if (p.part.slot == slot) {
         if (error) *error = entry.name + ": the slot name \"" + slot + "\" is the body's own";
         return false;
       }
-    regions.push_back({partForSlot(slot)});
+    Part p = partForSlot(slot);
+    // Each hairstyle keeps a touch of its own colour, so the wardrobe's choices differ too.
+    if (entry.hair && startsWith(slot, "Hair_"))
+      p.color = {static_cast<std::uint8_t>((hair.r * 17 + p.color.r * 3) / 20),
+                 static_cast<std::uint8_t>((hair.g * 17 + p.color.g * 3) / 20),
+                 static_cast<std::uint8_t>((hair.b * 17 + p.color.b * 3) / 20)};
+    regions.push_back({p});
   }
   std::stable_sort(regions.begin(), regions.end(),
                    [](const Placed& a, const Placed& b) { return a.part.layer < b.part.layer; });

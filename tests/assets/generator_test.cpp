@@ -133,6 +133,96 @@ TEST_F(GeneratorTest, DropsFilesWhoseEntriesLeftTheManifestAndNothingElse) {
   EXPECT_TRUE(fs::exists(pack() / "artist-notes.txt"));
 }
 
+// Rows of `pic` inside [x0, x1) that hold a pixel other than `fill`: how tall the lettering is.
+int letteredRows(const Picture& pic, Rgba fill, int x0, int x1, int y0, int y1) {
+  int rows = 0;
+  for (int y = y0; y < y1; ++y) {
+    bool any = false;
+    for (int x = x0; x < x1 && !any; ++x) any = !(pic.at(x, y) == fill);
+    rows += any;
+  }
+  return rows;
+}
+
+TEST_F(GeneratorTest, ACaptionIsLetteredLargeAndNeverChangesThePicturesSize) {
+  // Each picture twice, captioned and not: a tile, a round icon, a tall card and a large
+  // trimmed picture kept at half resolution.
+  const char* kinds[][2] = {
+      {R"("width": 240, "height": 90, "shape": "round")", "Living room"},
+      {R"("width": 80, "height": 80, "shape": "ellipse")", "Bathroom"},
+      {R"("width": 300, "height": 560, "shape": "round")", "Girl"},
+      {R"("width": 768, "height": 1280, "area": [0, 600, 768, 400])", "Food shop"},
+  };
+  std::string list;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    list += std::string(i ? "," : "") + R"({"name": "QRVN_031020_Kind)" + n + R"(.png", )" +
+            kinds[i][0] + R"(, "color": "#3060c0"}, {"name": "QRVN_031020_Kind)" + n +
+            R"(C.png", )" + kinds[i][0] + R"(, "color": "#3060c0", "caption": ")" + kinds[i][1] +
+            R"("})";
+  }
+  const GeneratorRun r = generateFrom(R"({"pictures": [)" + list + "]}");
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+  for (int i = 0; i < 4; ++i) {
+    const std::string n = std::to_string(i);
+    const Picture plain(pack() / ("QRVN_031020_Kind" + n + ".png"));
+    const Picture captioned(pack() / ("QRVN_031020_Kind" + n + "C.png"));
+    EXPECT_EQ(captioned.canvas(), plain.canvas()) << kinds[i][1];
+    EXPECT_EQ(captioned.pixelWidth(), plain.pixelWidth()) << kinds[i][1];
+    EXPECT_EQ(captioned.pixelHeight(), plain.pixelHeight()) << kinds[i][1];
+    EXPECT_NE(readFile(pack() / ("QRVN_031020_Kind" + n + "C.png")),
+              readFile(pack() / ("QRVN_031020_Kind" + n + ".png")))
+        << kinds[i][1];
+  }
+  // The tile's caption stands taller than the stem lettered alone on the plain tile, and
+  // the stem is still there, small, under it.
+  const Rgba fill{0x30, 0x60, 0xc0, 255};
+  const Picture tile(pack() / "QRVN_031020_Kind0C.png"),
+      plainTile(pack() / "QRVN_031020_Kind0.png");
+  const int captionRows = letteredRows(tile, fill, 20, 220, 8, 62);
+  EXPECT_GT(captionRows, 20);
+  const int stemRows = letteredRows(tile, fill, 90, 150, 66, 82);
+  EXPECT_GT(stemRows, 3);
+  EXPECT_LT(stemRows, captionRows / 2);
+  EXPECT_GT(letteredRows(plainTile, fill, 20, 220, 8, 82), 0);
+}
+
+TEST_F(GeneratorTest, HairColourAndLongHairLeaveTheCharactersSizeAlone) {
+  const std::string slots = R"("slots": ["Hair_1", "Shirt_1", "Shose_1"], "height": 720)";
+  ASSERT_EQ(generateFrom(R"({"skeletons": [{"name": "short", )" + slots +
+                         R"(, "hair": "#3b2314"}, {"name": "long", )" + slots +
+                         R"(, "hair": "#f08c28", "long_hair": true}]})")
+                .exitCode,
+            0);
+  const auto json = [&](const char* name) {
+    return nlohmann::json::parse(readFile(pack() / (std::string(name) + ".json")));
+  };
+  const nlohmann::json a = json("short"), b = json("long");
+  // The same bounds and the same growth from the feet: tap zones land where they did.
+  EXPECT_EQ(a["skeleton"]["width"], b["skeleton"]["width"]);
+  EXPECT_EQ(a["skeleton"]["height"], b["skeleton"]["height"]);
+  EXPECT_EQ(a["skeleton"]["y"], b["skeleton"]["y"]);
+  EXPECT_EQ(a["bones"][0]["scaleY"], b["bones"][0]["scaleY"]);
+  std::vector<std::string> longSlots;
+  for (const auto& s : b["slots"]) longSlots.push_back(s["name"]);
+  EXPECT_NE(std::find(longSlots.begin(), longSlots.end(), "body_hair_long"), longSlots.end());
+  EXPECT_EQ(a["slots"].size() + 1, b["slots"].size());
+  // The hair region takes mostly the character's hair colour: dark on one, orange on the other.
+  const auto hairColour = [&](const char* name) {
+    const std::string atlas = readFile(pack() / (std::string(name) + ".atlas"));
+    const auto at = atlas.find("\nHair_1\n");
+    EXPECT_NE(at, std::string::npos);
+    int x = 0, y = 0, w = 0, h = 0;
+    std::sscanf(atlas.c_str() + atlas.find("xy:", at), "xy: %d, %d", &x, &y);
+    std::sscanf(atlas.c_str() + atlas.find("size:", at), "size: %d, %d", &w, &h);
+    return Picture(pack() / (std::string(name) + ".png")).at(x + 12, y + h / 2);
+  };
+  const Rgba dark = hairColour("short"), orange = hairColour("long");
+  EXPECT_LT(dark.r + dark.g + dark.b, 250);
+  EXPECT_GT(orange.r, 200);
+  EXPECT_GT(orange.r, orange.b + 100);
+}
+
 struct Refusal {
   const char* manifest;
   const char* says;  // part of the one-line message
@@ -179,7 +269,18 @@ INSTANTIATE_TEST_SUITE_P(
                 "\"G_2\", which is not one of its slots"},
         Refusal{R"({"skeletons": [{"name": "kid", "height": 50}]})", "\"height\" must be"},
         Refusal{R"({"particles": [{"name": "p.plist", "texture": "spark.png"}]})",
-                "\"spark.png\" is not a picture"}));
+                "\"spark.png\" is not a picture"},
+        // A caption that comes out too small to read is refused, not shipped.
+        Refusal{R"({"pictures": [{"name": "ok.png", "width": 5, "height": 5},
+                                 {"name": "tiny.png", "width": 40, "height": 20,
+                                  "caption": "Living room"}]})",
+                "tiny.png: the caption \"Living room\" does not fit readably"},
+        Refusal{R"({"pictures": [{"name": "x.png", "width": 5, "height": 5, "caption": 3}]})",
+                "\"caption\" must be a text"},
+        Refusal{R"({"pictures": [{"name": "x.png", "width": 50, "height": 50, "label": false,
+                                  "caption": "Shop"}]})",
+                "a \"caption\" needs the label on"},
+        Refusal{R"({"skeletons": [{"name": "kid", "hair": "brown"}]})", "\"hair\" must be"}));
 
 TEST_F(GeneratorTest, WithoutItsFoldersItOnlyExplainsItsUse) {
   const fs::path m = writeFile(dir.path(), "m.json", "{}");
