@@ -26,6 +26,40 @@ TEST_F(FullPackTest, EveryPictureIsAPngOfItsManifestSize) {
   }
 }
 
+TEST_F(FullPackTest, TheBoyAndTheGirlAreToldApartByCaptionColourAndHair) {
+  // The selection cards: their own colours, each lettered with who it is.
+  const Picture boy(pack() / "QRVN_031020_CS_Char1.png"), girl(pack() / "QRVN_031020_CS_Char2.png");
+  const Rgba b = boy.at(20, 280), g = girl.at(20, 280);
+  EXPECT_GT(b.b, b.r + 60);
+  EXPECT_GT(g.r, g.b + 30);
+  std::map<std::string, std::string> captions;
+  for (const auto& p : entries(m, "pictures"))
+    if (p.contains("caption")) captions[p["name"]] = p["caption"];
+  EXPECT_EQ(captions["QRVN_031020_CS_Char1.png"], "Boy");
+  EXPECT_EQ(captions["QRVN_031020_CS_Char2.png"], "Girl");
+  // Every skeleton pair: the girl's long hair, and hair of another colour.
+  for (const auto& [boyName, girlName] :
+       {std::pair{"QRVN_031020_boy_d", "QRVN_031020_girl_d"},
+        std::pair{"QRVN_031020_boy_yoga", "QRVN_031020_girl_yoga"},
+        std::pair{"QRVN_031020_Bath_Char1", "QRVN_031020_Bath_Char2"}}) {
+    const auto hasLongHair = [&](const char* name) {
+      const json j = skeletonJson(name);
+      for (const auto& s : j["slots"])
+        if (s["name"] == "body_hair_long") return true;
+      return false;
+    };
+    EXPECT_FALSE(hasLongHair(boyName)) << boyName;
+    EXPECT_TRUE(hasLongHair(girlName)) << girlName;
+    std::string boyHair, girlHair;
+    for (const auto& s : entries(m, "skeletons")) {
+      if (s["name"] == boyName) boyHair = s.value("hair", "");
+      if (s["name"] == girlName) girlHair = s.value("hair", "");
+    }
+    EXPECT_FALSE(boyHair.empty()) << boyName;
+    EXPECT_NE(boyHair, girlHair) << girlName;
+  }
+}
+
 struct Wave {
   bool pcm16Mono = false;
   int rate = 0;
