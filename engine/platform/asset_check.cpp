@@ -1,8 +1,10 @@
 #include "platform/asset_check.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -103,9 +105,9 @@ std::string quotedList(const std::vector<std::string>& names) {
     out += (i == 0 ? "" : i + 1 == names.size() ? " or " : ", ") + ("\"" + names[i] + "\"");
   return out;
 }
-// "the yoga screen", or the screens an entry's "used_by" lists.
-std::string neededBy(const nlohmann::json& manifest, const std::string& skeleton) {
-  if (!manifest.contains("screens") || !manifest["screens"].is_array()) return "the game";
+// The screens an entry's "used_by" lists, else the screen whose block holds it.
+std::vector<std::string> usersOf(const nlohmann::json& manifest, const std::string& skeleton) {
+  if (!manifest.contains("screens") || !manifest["screens"].is_array()) return {};
   for (const auto& s : manifest["screens"]) {
     if (!s.is_object() || !s.contains("skeletons") || !s["skeletons"].is_array()) continue;
     for (const auto& e : s["skeletons"]) {
@@ -116,14 +118,66 @@ std::string neededBy(const nlohmann::json& manifest, const std::string& skeleton
           if (u.is_string()) users.push_back(u.get<std::string>());
       if (users.empty() && s.contains("screen") && s["screen"].is_string())
         users.push_back(s["screen"].get<std::string>());
-      if (users.empty()) return "the game";
-      std::string out = "the ";
-      for (std::size_t i = 0; i < users.size(); ++i)
-        out += (i == 0 ? "" : i + 1 == users.size() ? " and " : ", ") + users[i];
-      return out + (users.size() > 1 ? " screens" : " screen");
+      return users;
     }
   }
-  return "the game";
+  return {};
+}
+// The screens that play an animation (`key` "plays") or show a slot ("shows"): an entry may
+// list them by screen, {"kitchen": ["Eating_2"]}; a name no screen lists is the users'.
+std::vector<std::string> screensFor(const nlohmann::json& manifest, const nlohmann::json& entry,
+                                    const std::string& skeleton, const char* key,
+                                    const std::string& name) {
+  std::vector<std::string> out;
+  if (entry.is_object() && entry.contains(key) && entry[key].is_object())
+    for (const auto& [screen, names] : entry[key].items())
+      if (names.is_array())
+        for (const auto& n : names)
+          if (n.is_string() && n.get<std::string>() == name) {
+            out.push_back(screen);
+            break;
+          }
+  const std::vector<std::string> users = usersOf(manifest, skeleton);
+  if (out.empty()) return users;
+  // In the order "used_by" gives, not the JSON object's.
+  const auto rank = [&](const std::string& screen) {
+    return std::find(users.begin(), users.end(), screen) - users.begin();
+  };
+  std::stable_sort(out.begin(), out.end(),
+                   [&](const std::string& a, const std::string& b) { return rank(a) < rank(b); });
+  return out;
+}
+// "the yoga screen", "the kitchen and doctor screens", or "the game".
+std::string screensPhrase(const std::vector<std::string>& screens) {
+  if (screens.empty()) return "the game";
+  std::string out = "the ";
+  for (std::size_t i = 0; i < screens.size(); ++i)
+    out += (i == 0 ? "" : i + 1 == screens.size() ? " and " : ", ") + screens[i];
+  return out + (screens.size() > 1 ? " screens" : " screen");
+}
+std::string neededBy(const nlohmann::json& manifest, const std::string& skeleton) {
+  return screensPhrase(usersOf(manifest, skeleton));
+}
+// "has no animation "A" or "B" (the kitchen and doctor screens play them)", one clause for
+// each set of screens, the verb agreeing with the screens and the pronoun with the names.
+std::string lacking(const nlohmann::json& manifest, const nlohmann::json& entry,
+                    const std::string& skeleton, const char* key, const std::string& what,
+                    const std::vector<std::string>& names, const char* verbOne,
+                    const char* verbMany) {
+  std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> groups;
+  for (const auto& n : names) {
+    const auto screens = screensFor(manifest, entry, skeleton, key, n);
+    auto it = std::find_if(groups.begin(), groups.end(),
+                           [&](const auto& g) { return g.first == screens; });
+    if (it == groups.end()) it = groups.insert(groups.end(), {screens, {}});
+    it->second.push_back(n);
+  }
+  std::string out;
+  for (const auto& [screens, group] : groups)
+    out += (out.empty() ? "" : "; ") +
+           ("has no " + what + " " + quotedList(group) + " (" + screensPhrase(screens) + " " +
+            (screens.size() > 1 ? verbMany : verbOne) + (group.size() > 1 ? " them)" : " it)"));
+  return out;
 }
 const nlohmann::json* skeletonEntry(const nlohmann::json& manifest, const std::string& name) {
   for (const nlohmann::json* e : entries(manifest, "skeletons"))
@@ -147,6 +201,24 @@ std::size_t editDistance(const std::string& a, const std::string& b) {
 std::string withoutPath(std::string error, const std::string& path) {
   stripPathPrefix(error, path);
   return error;
+}
+// What a picture that is not a PNG really is, by its first bytes ("" when none of these):
+// deliveries made by hand often save another format under the .png name.
+std::string otherPictureKind(const fs::path& file) {
+  // Only a plain file is opened: a pipe would block the check.
+  std::error_code ec;
+  if (!fs::is_regular_file(file, ec)) return "";
+  std::ifstream in(file, std::ios::binary);
+  char b[12] = {};
+  if (!in.read(b, sizeof b) && in.gcount() < 4) return "";
+  const std::string_view head(b, static_cast<std::size_t>(in.gcount()));
+  const auto starts = [&](std::string_view magic) { return head.substr(0, magic.size()) == magic; };
+  if (starts("\xff\xd8\xff")) return "JPEG";
+  if (starts("GIF87a") || starts("GIF89a")) return "GIF";
+  if (starts("BM")) return "BMP";
+  if (starts("RIFF") && head.size() >= 12 && head.substr(8, 4) == "WEBP") return "WebP";
+  if (starts(std::string_view("II*\0", 4)) || starts(std::string_view("MM\0*", 4))) return "TIFF";
+  return "";
 }
 bool fileHasBytes(const fs::path& p) {
   std::error_code ec;
@@ -216,7 +288,10 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
     if (!badSide.empty()) problems.push_back({name, badSide});
     const PictureResult picture = decodePictureFile((root / name).string());
     if (!picture) {
-      problems.push_back({name, picture.missing ? "missing" : picture.error});
+      const std::string kind = picture.missing ? "" : otherPictureKind(root / name);
+      problems.push_back({name, picture.missing ? "missing"
+                                : kind.empty()  ? picture.error
+                                                : "is a " + kind + " file; save it as PNG"});
       continue;
     }
     // A trimmed file's picture size is its canvas, what the layouts see.
@@ -278,11 +353,11 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
                "page of " + name + ".atlas: " + (picture.missing ? "missing" : picture.error)});
     const Driven missing = missingDriven(e, *data);
     if (!missing.slots.empty())
-      problems.push_back({name + ".json", "has no slot " + quotedList(missing.slots) + " (" +
-                                              neededBy(manifest, name) + " shows or hides it)"});
+      problems.push_back({name + ".json", lacking(manifest, e, name, "shows", "slot", missing.slots,
+                                                  "shows or hides", "show or hide")});
     if (!missing.animations.empty())
-      problems.push_back({name + ".json", "has no animation " + quotedList(missing.animations) +
-                                              " (" + neededBy(manifest, name) + " plays it)"});
+      problems.push_back({name + ".json", lacking(manifest, e, name, "plays", "animation",
+                                                  missing.animations, "plays", "play")});
   }
   for (const nlohmann::json* e : entries(manifest, "particles")) {
     const std::string name = nameToCheck(*e);
@@ -337,8 +412,13 @@ std::string assetFolderProblem(const std::string& dir) {
   if (files.empty()) return "";
   for (const auto& f : files)
     if (fs::exists(fs::path(dir) / f, ec)) return "";
-  return "the asset folder " + dir + " holds none of the game's " + std::to_string(files.size()) +
-         " files (is it the right folder?)";
+  // Counted as --check-assets counts: a skeleton's .json and .atlas are one asset.
+  std::size_t assets = 0;
+  const nlohmann::json m = readManifest(manifest);
+  for (const char* kind : {"pictures", "sounds", "fonts", "particles", "skeletons"})
+    for (const nlohmann::json* e : entries(m, kind)) assets += !nameOf(*e).empty();
+  return "the asset folder " + dir + " holds none of the game's " + std::to_string(assets) +
+         (assets == 1 ? " asset" : " assets") + " (is it the right folder?)";
 }
 
 int checkAssetsCommand(const std::string& dir) {
@@ -356,6 +436,11 @@ int checkAssetsCommand(const std::string& dir) {
         (fs::exists(dir, ec) ? dir + " is not a folder" : dir + " does not exist").c_str());
     return 2;
   }
+  // An empty or wrong folder: one line, as --assets says it, not every file missing.
+  if (const std::string why = assetFolderProblem(dir); !why.empty()) {
+    std::fprintf(stderr, "pellmore: %s\n", why.c_str());
+    return 2;
+  }
   int checked = 0;
   const auto problems = checkAssets(dir, manifest, &checked);
   // One line a file, whatever is wrong with it.
@@ -366,17 +451,29 @@ int checkAssetsCommand(const std::string& dir) {
     if (list.empty()) order.push_back(p.file);
     if (std::find(list.begin(), list.end(), p.problem) == list.end()) list.push_back(p.problem);
   }
-  for (const auto& file : order) {
-    std::string line = file + ": ";
-    for (std::size_t i = 0; i < byFile[file].size(); ++i) line += (i ? "; " : "") + byFile[file][i];
-    std::printf("%s\n", line.c_str());
-  }
   const auto unused = unusedFiles(dir, manifest);
   const auto names = manifestFiles(manifest);
+  // Both ends of a slip: the file the game misses names the unused one that is probably it.
+  std::map<std::string, std::string> nearOf, nearUnused;
+  for (const auto& f : unused)
+    if (std::string near = closestName(f, names); !near.empty()) {
+      nearUnused.emplace(near, f);
+      nearOf[f] = std::move(near);
+    }
+  for (const auto& file : order) {
+    std::string line = file + ": ";
+    for (std::size_t i = 0; i < byFile[file].size(); ++i) {
+      const std::string& problem = byFile[file][i];
+      line += (i ? "; " : "") + problem;
+      if (problem.rfind("missing", 0) == 0 && nearUnused.count(file))
+        line += "; the folder has " + nearUnused[file] + ", is that it?";
+    }
+    std::printf("%s\n", line.c_str());
+  }
   for (const auto& f : unused) {
-    const std::string near = closestName(f, names);
+    const auto near = nearOf.find(f);
     std::printf("%s is not used%s\n", f.c_str(),
-                near.empty() ? "" : ("; did you mean " + near + "?").c_str());
+                near == nearOf.end() ? "" : ("; did you mean " + near->second + "?").c_str());
   }
   std::printf("%d assets checked, %zu %s", checked, order.size(),
               order.size() == 1 ? "problem" : "problems");
@@ -387,10 +484,26 @@ int checkAssetsCommand(const std::string& dir) {
 }
 
 std::string closestName(const std::string& file, const std::vector<std::string>& names) {
+  // Case is the commonest slip of a delivery made on another system, and the art's common
+  // prefix ("QRVN_031020_") the commonest omission: neither counts as a difference.
+  const auto lower = [](std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  const auto withoutPrefix = [](const std::string& s) {
+    std::size_t i = 0;
+    while (i < s.size() && std::isalpha(static_cast<unsigned char>(s[i]))) ++i;
+    if (i == 0 || i + 8 > s.size() || s[i] != '_' || s[i + 7] != '_') return s;
+    for (std::size_t d = i + 1; d < i + 7; ++d)
+      if (!std::isdigit(static_cast<unsigned char>(s[d]))) return s;
+    return s.substr(i + 8);
+  };
+  const std::string f = lower(file);
   std::string best;
   std::size_t bestDistance = std::string::npos;
   for (const auto& n : names) {
-    const std::size_t d = editDistance(file, n);
+    const std::string l = lower(n);
+    const std::size_t d = std::min(editDistance(f, l), editDistance(f, withoutPrefix(l)));
     if (d < bestDistance) {
       bestDistance = d;
       best = n;

@@ -550,7 +550,9 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   std::ofstream(d / "QRVN_031020_boy_d.atlas", std::ios::trunc) << "x.png\nsize: abc\n";
   const Session r = runCommand("--check-assets " + d.string(), base);
   EXPECT_EQ(r.code, 1);
-  EXPECT_NE(r.output.find("UI_Home.png: missing\n"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("UI_Home.png: missing; the folder has UI_Hom.png, is that it?\n"),
+            std::string::npos)
+      << r.output;
   EXPECT_NE(r.output.find("UI_Hom.png is not used; did you mean UI_Home.png?"), std::string::npos)
       << r.output;
   EXPECT_NE(r.output.find("Sketch of the cat.png is not used\n"), std::string::npos) << r.output;
@@ -561,7 +563,7 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   EXPECT_EQ(r.output.find(yoga, at + 1), std::string::npos) << "one line a file: " << r.output;
   const std::string line = r.output.substr(at, r.output.find('\n', at) - at);
   EXPECT_NE(line.find("has no slot \"Hair_1\""), std::string::npos) << line;
-  EXPECT_NE(line.find("(the yoga screen shows or hides it)"), std::string::npos) << line;
+  EXPECT_NE(line.find("(the yoga screen shows or hides them)"), std::string::npos) << line;
   EXPECT_NE(line.find("has no animation \"Idle_eb_happy\""), std::string::npos) << line;
   EXPECT_EQ(line.find("Idle_eb_normal"), std::string::npos) << "it has that one: " << line;
   // Its atlas lacks a region a skin draws; the particle file names itself once.
@@ -593,6 +595,69 @@ TEST(AssetChecks, ADeliveryIsReportedAFileALineWithItsUnusedFilesAndWhoNeedsWhat
   EXPECT_EQ(none.code, 2);
   EXPECT_EQ(std::count(none.output.begin(), none.output.end(), '\n'), 1) << none.output;
   EXPECT_NE(none.output.find("does not exist"), std::string::npos) << none.output;
+  fs::remove_all(base);
+}
+
+// A delivery made on another system, by hand: names in other case or without the art's
+// prefix, a skeleton exported without some animations and a slot, another picture format.
+TEST(AssetChecks, SlipsOfADeliveryAreNamedWithWhatTheyProbablyAre) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("slips");
+  const fs::path d = base / "delivery";
+  fs::copy(kPack, d, fs::copy_options::recursive);
+  fs::rename(d / "QRVN_031020_Fv_Fridge1.png", d / "qrvn_031020_fv_fridge1.png");
+  fs::rename(d / "QRVN_031020_CS_Char1.png", d / "CS_Char1.png");
+  std::ofstream(d / "UI_Next.png", std::ios::trunc) << "\xff\xd8\xff\xe0\x00\x10JFIF";
+  const fs::path bath = d / "QRVN_031020_Bath_Char1.json";
+  nlohmann::json j = nlohmann::json::parse(std::ifstream(bath));
+  for (const char* a : {"Sleep_open", "Eating_2", "Me_water"}) j["animations"].erase(a);
+  // The slot goes with its attachment and the bath's timeline for it.
+  for (auto it = j["slots"].begin(); it != j["slots"].end(); ++it)
+    if ((*it)["name"] == "Bubbels") {
+      j["slots"].erase(it);
+      break;
+    }
+  j["skins"][0]["attachments"].erase("Bubbels");
+  j["animations"]["Bath_Idle_eb"]["slots"].erase("Bubbels");
+  std::ofstream(bath, std::ios::trunc) << j.dump();
+  const Session r = runCommand("--check-assets " + d.string(), base);
+  EXPECT_EQ(r.code, 1);
+  for (const char* line : {
+           "QRVN_031020_Fv_Fridge1.png: missing; the folder has qrvn_031020_fv_fridge1.png, is "
+           "that it?\n",
+           "QRVN_031020_CS_Char1.png: missing; the folder has CS_Char1.png, is that it?\n",
+           "qrvn_031020_fv_fridge1.png is not used; did you mean QRVN_031020_Fv_Fridge1.png?\n",
+           "CS_Char1.png is not used; did you mean QRVN_031020_CS_Char1.png?\n",
+           "UI_Next.png: is a JPEG file; save it as PNG\n",
+           // Only the screens that play or show it, in words that agree with their number.
+           "QRVN_031020_Bath_Char1.json: has no slot \"Bubbels\" (the bathroom screen shows or "
+           "hides it); has no animation \"Sleep_open\" (the bedroom screen plays it); has no "
+           "animation \"Eating_2\" or \"Me_water\" (the kitchen and doctor screens play them)\n",
+       })
+    EXPECT_NE(r.output.find(line), std::string::npos) << line << "in:\n" << r.output;
+  fs::remove_all(base);
+}
+
+// An empty folder, or one of something else, is one line, its count the check's own.
+TEST(AssetChecks, AnEmptyOrWrongFolderIsOneLineCountedAsTheCheckCounts) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("emptyfolder");
+  const Session good = runCommand("--check-assets " + kPack.string(), base);
+  const std::string checked = good.output.substr(0, good.output.find(" assets checked"));
+  ASSERT_FALSE(checked.empty()) << good.output;
+  const std::string count = checked.substr(checked.find_last_of('\n') + 1);
+  fs::create_directories(base / "empty");
+  fs::create_directories(base / "photos");
+  std::ofstream(base / "photos" / "holiday.jpg") << "x";
+  for (const char* folder : {"empty", "photos"}) {
+    for (const char* option : {"--check-assets ", "--headless --assets "}) {
+      const Session r = runCommand(option + (base / folder).string(), base);
+      EXPECT_EQ(r.code, 2) << option << folder;
+      EXPECT_EQ(std::count(r.output.begin(), r.output.end(), '\n'), 1) << r.output;
+      EXPECT_NE(r.output.find("holds none of the game's " + count + " assets"), std::string::npos)
+          << option << folder << ": " << r.output;
+    }
+  }
   fs::remove_all(base);
 }
 

@@ -1,6 +1,7 @@
 // The manifest itself: one entry per file, and the numbered families complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -18,6 +19,31 @@ TEST(ManifestTest, EveryFileIsListedOnce) {
     for (const char* ext : {".json", ".atlas", ".png"}) ++count[s["name"].get<std::string>() + ext];
   ASSERT_FALSE(count.empty());
   for (const auto& [name, n] : count) EXPECT_EQ(n, 1) << name;
+}
+
+// What --check-assets blames a missing animation or slot on: screens that use the skeleton,
+// naming what the skeleton has, and every animation played somewhere.
+TEST(ManifestTest, ScreensThatPlayOrShowUseTheSkeletonAndNameWhatItHas) {
+  for (const auto& s : entries(manifest(), "skeletons")) {
+    if (!s.contains("plays")) continue;
+    const std::string name = s["name"];
+    const auto users = s.value("used_by", std::vector<std::string>{});
+    std::set<std::string> played;
+    for (const auto& [key, field] :
+         {std::pair{"plays", "animations"}, std::pair{"shows", "slots"}}) {
+      ASSERT_TRUE(s.contains(key)) << name;
+      const auto has = s[field].get<std::vector<std::string>>();
+      for (const auto& [screen, names] : s[key].items()) {
+        EXPECT_NE(std::find(users.begin(), users.end(), screen), users.end())
+            << name << " " << screen;
+        for (const auto& n : names) {
+          EXPECT_NE(std::find(has.begin(), has.end(), n), has.end()) << name << " " << n;
+          if (std::string(key) == "plays") played.insert(n);
+        }
+      }
+    }
+    for (const auto& a : s["animations"]) EXPECT_TRUE(played.count(a)) << name << " " << a;
+  }
 }
 
 // The game forms these names with a number; a gap would be a missing file at run time.

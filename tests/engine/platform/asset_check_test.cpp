@@ -42,7 +42,7 @@ TEST(AssetCheck, HostileManifestsAndFilesAreProblemsNotCrashes) {
       {"width past any int", R"({"pictures": [{"name": "ok.png", "width": 1e300, "height": 2}]})",
        "ok.png: \"width\" in the manifest is not a whole number"},
       {"another format named .png", R"({"pictures": ["gif.png"]})",
-       "gif.png: not a picture the game reads"},
+       "gif.png: is a GIF file; save it as PNG"},
       {"a size that differs", R"({"pictures": [{"name": "ok.png", "width": 5, "height": 5}]})",
        "ok.png: is 4 x 2, the layouts expect 5 x 5"},
       // Shapes the check once skipped in silence, passing a manifest that checked nothing.
@@ -79,6 +79,58 @@ TEST(AssetCheck, APipeOrAFolderInAFilesPlaceIsAProblemNotAHang) {
             "pipe.png: not a file\nfolder.png: not a file\n");
   EXPECT_EQ(problemsOf(checkAssetManifest(dir.str(), R"({"skeletons": ["sk"]})", "manifest.json")),
             "sk.atlas: not a file\n");
+}
+
+// Pictures saved in another format under their .png name say what they are.
+TEST(AssetCheck, APictureInAnotherFormatIsNamedByWhatItIs) {
+  testsupport::TempDir dir;
+  const struct {
+    const char* file;
+    std::string bytes;
+    const char* says;
+  } kinds[] = {
+      {"a.png", std::string("\xff\xd8\xff\xe0\x00\x10JFIF\x00", 11),
+       "is a JPEG file; save it as PNG"},
+      {"b.png", std::string("GIF87a\x01\x00\x01\x00", 10), "is a GIF file; save it as PNG"},
+      {"c.png", std::string("BM\x3a\x00\x00\x00\x00\x00", 8), "is a BMP file; save it as PNG"},
+      {"d.png", std::string("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), "is a WebP file; save it as PNG"},
+      {"e.png", std::string("II*\x00\x08\x00\x00\x00", 8), "is a TIFF file; save it as PNG"},
+      {"f.png", std::string("MM\x00*\x00\x00\x00\x08", 8), "is a TIFF file; save it as PNG"},
+      // A RIFF that is no WebP (a WAV) and plain junk stay what the game says of them.
+      {"g.png", std::string("RIFF\x10\x00\x00\x00WAVEfmt ", 16), "not a picture the game reads"},
+      {"h.png", "just some text", "not a picture the game reads"},
+  };
+  std::string list;
+  for (const auto& k : kinds) {
+    dir.write(k.file, k.bytes);
+    list += std::string(list.empty() ? "" : ", ") + "\"" + k.file + "\"";
+  }
+  const std::string problems =
+      problemsOf(checkAssetManifest(dir.str(), "{\"pictures\": [" + list + "]}", "m"));
+  for (const auto& k : kinds)
+    EXPECT_NE(problems.find(std::string(k.file) + ": " + k.says + "\n"), std::string::npos)
+        << k.file << ":\n"
+        << problems;
+}
+
+// Slips of case and of the art's common prefix are as near as a typing slip, either way round.
+TEST(AssetCheck, TheClosestNameForgivesCaseAndTheCommonPrefix) {
+  const std::vector<std::string> names = {"QRVN_031020_Fv_Fridge1.png", "QRVN_031020_CS_Char1.png",
+                                          "UI_Home.png", "Tap Button.mp3"};
+  const struct {
+    const char* file;
+    const char* near;
+  } cases[] = {
+      {"qrvn_031020_fv_fridge1.png", "QRVN_031020_Fv_Fridge1.png"},
+      {"CS_Char1.png", "QRVN_031020_CS_Char1.png"},
+      {"cs_char1.PNG", "QRVN_031020_CS_Char1.png"},
+      {"UI_Hom.png", "UI_Home.png"},
+      {"tap button.mp3", "Tap Button.mp3"},
+      {"Char1.png", ""},  // more than the prefix is gone: another file
+      {"Sketch of the cat.png", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(eng::platform::closestName(c.file, names), c.near) << c.file;
 }
 
 TEST(AssetCheck, AnIntactPictureOfTheRightSizeIsNoProblem) {
