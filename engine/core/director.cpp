@@ -16,6 +16,7 @@ constexpr double kClockEps = 1e-7;
 Action* ActionManager::add(Node* target, ActionPtr action) {
   Action* raw = action.get();
   action->start(target);
+  ++started_;
   entries_.push_back(Entry{target, std::move(action)});
   return raw;
 }
@@ -98,6 +99,7 @@ void ActionManager::clear() {
 
 void Scheduler::add(Timer t) {
   remove(t.target, t.key);  // the same key again replaces the old timer
+  ++added_;
   timers_.push_back(std::move(t));
 }
 
@@ -342,6 +344,24 @@ void Director::apply(Request p) {
   }
 }
 
+std::uint64_t Director::reactions() const {
+  return trace::emitted() + actions_.started() + scheduler_.added();
+}
+
+void Director::notePress(Vec2 p, Scene*, std::uint64_t before) {
+  press_ = {true, reactions() != before, p};
+}
+
+// A touch the running screen set nothing going for, from press to release: a script that
+// has drifted off its buttons shows where.
+void Director::noteRelease(Scene* s, std::uint64_t before) {
+  const bool ignored = press_.open && !press_.heard && reactions() == before;
+  press_.open = false;
+  if (ignored && s && trace::enabled())
+    trace::emit("touch-ignored",
+                {{"x", press_.at.x}, {"y", press_.at.y}, {"scene", s->screenName()}});
+}
+
 void Director::queueTouch(InputKind kind, Vec2 p) { input_.push_back(Input{kind, p, 0}); }
 void Director::queueKey(InputKind kind, int code) { input_.push_back(Input{kind, {}, code}); }
 
@@ -357,18 +377,26 @@ void Director::mainLoop(double dt) {
     input_.pop_front();
     Scene* s = getRunningScene();
     if (!s || transition_.active) {
+      if (in.kind == InputKind::Down && s && trace::enabled())
+        trace::emit("touch-ignored",
+                    {{"x", in.p.x}, {"y", in.p.y}, {"scene", s->screenName()}, {"fade", true}});
+      press_.open = false;
       events_.dropTouch();
       continue;  // during a fade no input reaches either scene
     }
+    const std::uint64_t before = reactions();
     switch (in.kind) {
       case InputKind::Down:
         events_.touchDown(s, in.p);
+        notePress(in.p, s, before);
         break;
       case InputKind::Move:
         events_.touchMove(s, in.p);
+        press_.heard = press_.heard || reactions() != before;
         break;
       case InputKind::Up:
         events_.touchUp(s, in.p);
+        noteRelease(getRunningScene(), before);
         break;
       case InputKind::Cancel:
         events_.touchCancel(s);
@@ -423,6 +451,7 @@ void Director::reset() {
   requests_.clear();
   heldTouches_.clear();
   input_.clear();
+  press_ = Press{};
   auto old = std::move(stack_);
   stack_.clear();
   for (auto& s : old) {

@@ -1,5 +1,6 @@
 #pragma once
 // The director runs the frame loop: input, actions, updates, timers, scene changes, drawing.
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,9 +24,12 @@ class ActionManager {
   Action* getByTag(const Node* target, int tag) const;
   int countFor(const Node* target) const;
   std::size_t size() const { return entries_.size(); }
+  // Actions ever started: whether a touch set anything going.
+  std::uint64_t started() const { return started_; }
   void clear();
 
  private:
+  std::uint64_t started_ = 0;
   struct Entry {
     Node* target;
     ActionPtr action;
@@ -54,9 +58,12 @@ class Scheduler {
   void removeAll(Node* target);
   bool has(const Node* target, const std::string& key) const;
   std::size_t size() const { return timers_.size(); }
+  // Timers ever added: whether a touch set anything going.
+  std::uint64_t added() const { return added_; }
   void clear();
 
  private:
+  std::uint64_t added_ = 0;
   std::vector<Timer> timers_;
   bool needsCompact_ = false;
 };
@@ -145,6 +152,15 @@ class Director {
   void apply(Request r);
   void finishTransition();
   void emitScene(const std::string& op, Scene* s, float fade);
+  // What a touch has set going so far: trace lines, actions and timers.
+  std::uint64_t reactions() const;
+  // The touch from press to release: where it was pressed, and whether the screen did anything.
+  void notePress(Vec2 p, Scene* s, std::uint64_t before);
+  void noteRelease(Scene* s, std::uint64_t before);
+  struct Press {
+    bool open = false, heard = false;
+    Vec2 at;
+  } press_;
 
   ActionManager actions_;
   Scheduler scheduler_;

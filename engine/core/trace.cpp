@@ -11,6 +11,7 @@ double g_time = 0.0;
 std::ostream* g_sink = nullptr;
 trace::Observer g_observer = nullptr;
 void* g_observerUser = nullptr;
+unsigned long long g_emitted = 0;
 }  // namespace
 
 double simTime() { return g_time; }
@@ -19,6 +20,7 @@ void setSimTime(double t) { g_time = t; }
 namespace trace {
 void setSink(std::ostream* out) { g_sink = out; }
 bool enabled() { return g_sink != nullptr || g_observer != nullptr; }
+unsigned long long emitted() { return g_emitted; }
 void setObserver(Observer obs, void* user) {
   g_observer = obs;
   g_observerUser = user;
@@ -54,6 +56,7 @@ void emit(const std::string& kind, std::initializer_list<Field> fields) {
 
 void emit(const std::string& kind, const nlohmann::json& fields) {
   if (!enabled()) return;
+  ++g_emitted;
   nlohmann::json ev = nlohmann::json::object();
   // Round to milliseconds so the file reads the same on every machine.
   ev["t"] = std::round(g_time * 1000.0) / 1000.0;

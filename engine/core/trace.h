@@ -49,6 +49,8 @@ bool enabled();
 void emit(const std::string& kind);
 void emit(const std::string& kind, std::initializer_list<Field> fields);
 void emit(const std::string& kind, const nlohmann::json& fields);
+// Lines emitted so far (while tracing is on).
+unsigned long long emitted();
 // Optional observer that sees every event (tests use it instead of parsing a file).
 using Observer = void (*)(const nlohmann::json& event, void* user);
 void setObserver(Observer obs, void* user);

@@ -101,19 +101,28 @@ std::optional<std::vector<ScriptCommand>> parseScript(const std::string& text,
         return fail("a shot name is a plain file name: '" + w[1] + "'");
       c.kind = ScriptCommand::Kind::Shot;
       c.text = w[1];
-    } else if (op == "tap-sprite") {
-      // Picture names may contain spaces ("Tap Button.png"): an optional last number is N.
-      if (w.size() < 2) return fail("tap-sprite takes PICTURE [N]");
-      c.kind = ScriptCommand::Kind::TapSprite;
-      c.steps = 1;
+    } else if (op == "tap-sprite" || op == "down-sprite" || op == "drag-sprite") {
+      // Picture names may contain spaces ("Tap Button.png"): the numbers come last, drag's
+      // X Y STEPS after an optional N. A picture name never ends in a bare number.
+      const bool drag = op == "drag-sprite";
+      const std::string usage = op + (drag ? " takes PICTURE [N] X Y STEPS" : " takes PICTURE [N]");
       std::size_t last = w.size();
-      int n = 0;
+      if (drag) {
+        if (w.size() < 5) return fail(usage);
+        last = w.size() - 3;
+        if (!nums(last, 2, v)) return fail("bad coordinate in '" + raw + "'");
+        if (!integer(w.back(), c.steps)) return fail("bad number of steps: '" + w.back() + "'");
+        c.c = v[0];
+        c.d = v[1];
+      }
+      if (last < 2) return fail(usage);
+      c.kind = op == "tap-sprite"    ? ScriptCommand::Kind::TapSprite
+               : op == "down-sprite" ? ScriptCommand::Kind::DownSprite
+                                     : ScriptCommand::Kind::DragSprite;
       float any = 0;
-      if (w.size() > 2 && number(w.back(), any)) {
-        // A picture name never ends in a bare number, so this is N, and it must be good.
-        if (!integer(w.back(), n)) return fail("bad sprite number '" + w.back() + "'");
-        c.steps = n;
-        last = w.size() - 1;
+      if (last > 2 && number(w[last - 1], any)) {
+        if (!integer(w[last - 1], c.nth)) return fail("bad sprite number '" + w[last - 1] + "'");
+        --last;
       }
       for (std::size_t i = 1; i < last; ++i) c.text += (i > 1 ? " " : "") + w[i];
     } else {

@@ -20,12 +20,15 @@ struct ScriptCommand {
     Back,
     Shot,
     TapSprite,
+    DownSprite,
+    DragSprite,
     Background,
     Foreground,
     Quit
   } kind;
   float a = 0, b = 0, c = 0, d = 0;  // seconds or coordinates
-  int steps = 0;                     // drag steps, or the N of tap-sprite
+  int steps = 0;                     // drag steps
+  int nth = 1;                       // the -sprite commands: which sprite showing the picture
   std::string text;                  // shot name or picture
   int line = 0;
   // The -layer forms: the points are in the running screen's layer space (kScreenLayerTag).

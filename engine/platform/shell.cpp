@@ -86,6 +86,9 @@ std::string usage() {
          "  drag-layer X1 Y1 X2 Y2 STEPS\n"
          "                          the same, with points in the running screen's layer\n"
          "  tap-sprite PICTURE [N]  tap the N-th visible sprite showing PICTURE\n"
+         "  down-sprite PICTURE [N] press it (move and up go on from there)\n"
+         "  drag-sprite PICTURE [N] X Y STEPS\n"
+         "                          drag it to X Y in STEPS moves\n"
          "  back                    the back key\n"
          "  background | foreground what minimising and restoring the window do\n"
          "  shot NAME               write the frame to the shots folder as NAME.png\n"
@@ -277,6 +280,10 @@ class Session {
   Viewport pictureInWindow() const;
   std::optional<Vec2> toDesign(int x, int y, bool clampInside) const;
   bool execute(const ScriptCommand& c);
+  // The world centre of the visible sprite a -sprite command names; none (said) when absent.
+  std::optional<Vec2> spriteCentre(const ScriptCommand& c) const;
+  void tapAt(Vec2 p);
+  void dragFrom(Vec2 p1, Vec2 p2, int steps);
   // "file:line: " of a script command, for the messages that stop a session.
   std::string where(const ScriptCommand& c) const;
   // The points of a -layer command in screen space; false when no screen layer holds them.
@@ -793,6 +800,40 @@ bool Session::toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const {
   return true;
 }
 
+std::optional<Vec2> Session::spriteCentre(const ScriptCommand& c) const {
+  auto& d = Director::get();
+  std::vector<Node*> found;
+  for (Node* n : nodesInDrawOrder(d.getRunningScene(), true))
+    if (n->pictureName() == c.text) found.push_back(n);
+  if (static_cast<int>(found.size()) < c.nth) {
+    std::fprintf(stderr, "%sno visible sprite '%s' number %d in %s\n", where(c).c_str(),
+                 c.text.c_str(), c.nth,
+                 d.getRunningScene() ? d.getRunningScene()->screenName().c_str() : "no scene");
+    return std::nullopt;
+  }
+  return Harness::worldCenter(found[static_cast<std::size_t>(c.nth - 1)]);
+}
+
+void Session::tapAt(Vec2 p) {
+  Director::get().queueTouch(Director::InputKind::Down, p);
+  frame(Harness::kStep);
+  Director::get().queueTouch(Director::InputKind::Up, p);
+  frame(Harness::kStep);
+}
+
+void Session::dragFrom(Vec2 p1, Vec2 p2, int steps) {
+  auto& d = Director::get();
+  d.queueTouch(Director::InputKind::Down, p1);
+  frame(Harness::kStep);
+  for (int i = 1; i <= steps; ++i) {
+    const float f = static_cast<float>(i) / static_cast<float>(steps);
+    d.queueTouch(Director::InputKind::Move, {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
+    frame(Harness::kStep);
+  }
+  d.queueTouch(Director::InputKind::Up, p2);
+  frame(Harness::kStep);
+}
+
 bool Session::execute(const ScriptCommand& c) {
   auto& d = Director::get();
   const double step = Harness::kStep;
@@ -806,10 +847,7 @@ bool Session::execute(const ScriptCommand& c) {
       break;
     }
     case K::Tap:
-      d.queueTouch(Director::InputKind::Down, p1);
-      frame(step);
-      d.queueTouch(Director::InputKind::Up, p1);
-      frame(step);
+      tapAt(p1);
       break;
     case K::Down:
       d.queueTouch(Director::InputKind::Down, p1);
@@ -823,19 +861,9 @@ bool Session::execute(const ScriptCommand& c) {
       d.queueTouch(Director::InputKind::Up, p1);
       frame(step);
       break;
-    case K::Drag: {
-      d.queueTouch(Director::InputKind::Down, p1);
-      frame(step);
-      for (int i = 1; i <= c.steps; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(c.steps);
-        d.queueTouch(Director::InputKind::Move,
-                     {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
-        frame(step);
-      }
-      d.queueTouch(Director::InputKind::Up, p2);
-      frame(step);
+    case K::Drag:
+      dragFrom(p1, p2, c.steps);
       break;
-    }
     case K::Back:
       d.queueKey(Director::InputKind::KeyDown, kKeyBack);
       d.queueKey(Director::InputKind::KeyUp, kKeyBack);
@@ -844,21 +872,17 @@ bool Session::execute(const ScriptCommand& c) {
     case K::Shot:
       if (!shot(c)) return false;
       break;
-    case K::TapSprite: {
-      std::vector<Node*> found;
-      for (Node* n : nodesInDrawOrder(d.getRunningScene(), true))
-        if (n->pictureName() == c.text) found.push_back(n);
-      if (static_cast<int>(found.size()) < c.steps) {
-        std::fprintf(stderr, "%sno visible sprite '%s' number %d in %s\n", where(c).c_str(),
-                     c.text.c_str(), c.steps,
-                     d.getRunningScene() ? d.getRunningScene()->screenName().c_str() : "no scene");
-        return false;
+    case K::TapSprite:
+    case K::DownSprite:
+    case K::DragSprite: {
+      const std::optional<Vec2> p = spriteCentre(c);
+      if (!p) return false;
+      if (c.kind == K::TapSprite) tapAt(*p);
+      if (c.kind == K::DragSprite) dragFrom(*p, {c.c, c.d}, c.steps);
+      if (c.kind == K::DownSprite) {
+        d.queueTouch(Director::InputKind::Down, *p);
+        frame(step);
       }
-      const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(c.steps - 1)]);
-      d.queueTouch(Director::InputKind::Down, p);
-      frame(step);
-      d.queueTouch(Director::InputKind::Up, p);
-      frame(step);
       break;
     }
     case K::Background:

@@ -104,6 +104,69 @@ TEST(Sessions, ALayerPointWithNoScreenLayerStopsTheSessionNamingTheLine) {
   fs::remove_all(base);
 }
 
+namespace {
+// Into the bathroom's mirror view, where the paste tube waits to be dragged onto the brush.
+const std::string kToTheMirror =
+    "wait 10\ntap-sprite QRVN_031020_MainS_PlayBtn.png\nwait 1.5\n"
+    "tap-sprite QRVN_031020_CS_Char2.png\nwait 1.5\ntap-sprite QRVN_031020_LVL_Box.png 1\n"
+    "wait 1.5\ntap-layer 370 -40\nwait 2.1\ntap-layer 152 656\nwait 1.6\n";
+// What the game did, without the times of the touches themselves.
+std::vector<nlohmann::json> reactions(const Session& r) {
+  std::vector<nlohmann::json> out;
+  for (const auto& e : r.trace)
+    if (e["kind"] != "stats" && e["kind"] != "touch-ignored") out.push_back(e);
+  return out;
+}
+}  // namespace
+
+// A tap on nothing the screen listens to is traced where it landed; the sprite commands grab a
+// picture by name and do what the point commands do from its centre.
+TEST(Sessions, SpriteCommandsGrabAPictureAndATouchOnNothingIsTraced) {
+  const fs::path base = tempDir("sprites");
+  // The brush does nothing before the paste is on it: its screen point comes back in the trace.
+  const Session probe = runPellmore(kToTheMirror + "tap-layer 191 97\nquit\n", base / "probe");
+  ASSERT_EQ(probe.code, 0) << probe.output;
+  const auto ignored = ofKind(probe, "touch-ignored");
+  ASSERT_EQ(ignored.size(), 1u) << "only the tap on the brush did nothing";
+  EXPECT_EQ(ignored[0]["scene"], "BathRoomView");
+  EXPECT_EQ(ignored[0]["x"], 191.0);
+  EXPECT_FALSE(ignored[0].contains("fade"));
+  const double x = ignored[0]["x"], y = ignored[0]["y"];
+  char brush[64];
+  std::snprintf(brush, sizeof brush, "%.6f %.6f", x, y);
+
+  const std::string after = "wait 1\nquit\n";
+  const Session byLayer =
+      runPellmore(kToTheMirror + "drag-layer 570 109 191 97 20\n" + after, base / "layer");
+  const Session byDrag = runPellmore(
+      kToTheMirror + "drag-sprite QRVN_031020_BathV_Tool2.png " + brush + " 20\n" + after,
+      base / "drag");
+  // Pressed by name, then carried by the plain commands.
+  const Session byDown = runPellmore(kToTheMirror + "down-sprite QRVN_031020_BathV_Tool2.png 1\n" +
+                                         "move " + brush + "\nup " + brush + "\n" + after,
+                                     base / "down");
+  for (const Session* r : {&byLayer, &byDrag, &byDown}) ASSERT_EQ(r->code, 0) << r->output;
+  // The paste reached the brush: the carry of step 0 is done, the same way each time.
+  const auto care = ofKind(byLayer, "care");
+  ASSERT_FALSE(care.empty());
+  EXPECT_EQ(care[0]["op"], "done");
+  EXPECT_EQ(reactions(byDrag), reactions(byLayer));
+  const auto downCare = ofKind(byDown, "care");
+  ASSERT_EQ(downCare.size(), care.size());
+  EXPECT_EQ(downCare[0]["op"], "done");
+  EXPECT_EQ(downCare[0]["step"], care[0]["step"]);
+  EXPECT_TRUE(ofKind(byDrag, "touch-ignored").empty());
+
+  // A picture not on the screen stops the session at its line.
+  const Session none = runPellmore("wait 7\ndrag-sprite UI_Next.png 3 1 1 2\n", base / "none");
+  EXPECT_EQ(none.code, 1);
+  EXPECT_NE(none.output.find("script.txt:2: no visible sprite 'UI_Next.png' number 3 in "
+                             "MainScreen"),
+            std::string::npos)
+      << none.output;
+  fs::remove_all(base);
+}
+
 TEST(Sessions, TheTraceShowsWhatTheSkeletonsDo) {
   const fs::path base = tempDir("skeletons");
   const Session r = runPellmore("wait 1\nquit\n", base / "data");

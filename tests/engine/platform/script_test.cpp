@@ -30,9 +30,33 @@ TEST(Script, ParsesEveryCommand) {
   EXPECT_FLOAT_EQ((*s)[0].a, 1.5f);
   EXPECT_EQ((*s)[5].steps, 5);
   EXPECT_EQ((*s)[8].text, "Tap Button.png");
-  EXPECT_EQ((*s)[8].steps, 2);
-  EXPECT_EQ((*s)[9].steps, 1);
+  EXPECT_EQ((*s)[8].nth, 2);
+  EXPECT_EQ((*s)[9].nth, 1);
   EXPECT_EQ((*s)[10].line, 12);
+}
+
+TEST(Script, SpriteCommandsTakeTheirNumbersFromTheEnd) {
+  ScriptError err;
+  auto s = parseScript(
+      "down-sprite Tap Button.png 2\ndrag-sprite Tap Button.png 100 200.5 5\n"
+      "drag-sprite UI_Home.png 3 1 2 4\ndown-sprite UI_Home.png\n",
+      "sprites.txt", &err);
+  ASSERT_TRUE(s) << err.describe();
+  ASSERT_EQ(s->size(), 4u);
+  using K = ScriptCommand::Kind;
+  EXPECT_EQ((*s)[0].kind, K::DownSprite);
+  EXPECT_EQ((*s)[0].text, "Tap Button.png");
+  EXPECT_EQ((*s)[0].nth, 2);
+  EXPECT_EQ((*s)[1].kind, K::DragSprite);
+  EXPECT_EQ((*s)[1].text, "Tap Button.png");
+  EXPECT_EQ((*s)[1].nth, 1);
+  EXPECT_FLOAT_EQ((*s)[1].c, 100.f);
+  EXPECT_FLOAT_EQ((*s)[1].d, 200.5f);
+  EXPECT_EQ((*s)[1].steps, 5);
+  EXPECT_EQ((*s)[2].text, "UI_Home.png");
+  EXPECT_EQ((*s)[2].nth, 3);
+  EXPECT_EQ((*s)[2].steps, 4);
+  EXPECT_EQ((*s)[3].nth, 1);
 }
 
 TEST(Script, AWaitOfExactlyOneDayIsAccepted) {
@@ -79,6 +103,12 @@ TEST(Script, ErrorsNameTheFileTheLineAndTheProblem) {
       {"shot ../../etc/x\n", 1, "plain file name"},
       {"back now\n", 1, "takes no arguments"},
       {"tap-sprite a.png 0\n", 1, "bad sprite number"},
+      {"down-sprite\n", 1, "down-sprite takes PICTURE [N]"},
+      {"drag-sprite a.png 1 2\n", 1, "drag-sprite takes PICTURE [N] X Y STEPS"},
+      {"drag-sprite 1 2 3\n", 1, "drag-sprite takes PICTURE [N] X Y STEPS"},
+      {"drag-sprite a.png x 2 3\n", 1, "bad coordinate"},
+      {"drag-sprite a.png 1 2 0\n", 1, "bad number of steps"},
+      {"drag-sprite a.png 0 1 2 3\n", 1, "bad sprite number"},
       {"tap-sprite a.png 1.5\n", 1, "bad sprite number"},
       {"tap-layer 10\n", 1, "tap-layer takes X Y"},
       {"drag-layer 1 2 3 4\n", 1, "drag-layer takes X1 Y1 X2 Y2 STEPS"},
@@ -220,6 +250,8 @@ TEST(Options, TheHelpListsEveryOptionAndScriptCommand) {
                            "up-layer",
                            "drag-layer",
                            "tap-sprite",
+                           "down-sprite",
+                           "drag-sprite",
                            "back",
                            "background",
                            "foreground",
