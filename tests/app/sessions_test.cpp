@@ -793,16 +793,19 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
   std::ifstream in(out / "index.html");
   const std::string html((std::istreambuf_iterator<char>(in)), {});
   // demo first, then by name with a-again right after a; never the window smoke test.
-  const auto demo = html.find("<h2>demo</h2>"), a = html.find("<h2>a</h2>"),
-             again = html.find("<h2>a-again</h2>"), broken = html.find("<h2>broken</h2>");
+  const auto demo = html.find("<h2 id=\"demo\">demo</h2>"), a = html.find("<h2 id=\"a\">a</h2>"),
+             again = html.find("<h2 id=\"a-again\">a-again</h2>"),
+             broken = html.find("<h2 id=\"broken\">broken</h2>");
   ASSERT_NE(demo, std::string::npos) << html;
   EXPECT_LT(demo, a);
   EXPECT_LT(a, again);
   EXPECT_LT(again, broken);
   EXPECT_EQ(html.find("window-smoke"), std::string::npos);
-  EXPECT_NE(html.find("<figcaption>MainScreen: title, at 7.0 s</figcaption>"), std::string::npos)
+  EXPECT_NE(html.find("<figcaption><b>MainScreen</b>: the script's shot title, at 7.0 s"
+                      "</figcaption>"),
+            std::string::npos)
       << html;
-  EXPECT_NE(html.find("<figcaption>LoadingScreen: as it came in, at 0.5 s</figcaption>"),
+  EXPECT_NE(html.find("<figcaption><b>LoadingScreen</b>: as it came in, at 0.5 s</figcaption>"),
             std::string::npos)
       << html;
   EXPECT_TRUE(fs::exists(out / "demo" / "title.png"));
@@ -821,5 +824,47 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
   EXPECT_EQ(WIFEXITED(refused) ? WEXITSTATUS(refused) : -1, 2);
   EXPECT_TRUE(fs::exists(base / "scripts" / "keep.txt"));
   EXPECT_TRUE(fs::exists(base / "scripts" / "demo.txt"));
+  fs::remove_all(base);
+}
+
+// One picture missing from a delivery: the session that trips over it is the first thing on the
+// page, with why it stopped and what it went without, and the command fails after writing it.
+TEST(Gallery, ASessionStoppedByAMissingPictureComesFirstWithItsReason) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("gallery-missing");
+  const fs::path scripts = base / "scripts", delivery = base / "delivery", out = base / "out";
+  fs::create_directories(scripts);
+  fs::copy(kPack, delivery, fs::copy_options::recursive);
+  fs::remove(delivery / "QRVN_031020_MainS_PlayBtn.png");
+  std::ofstream(scripts / "demo.txt") << "wait 1\nquit\n";
+  std::ofstream(scripts / "play.txt")
+      << "wait 7\ntap-sprite QRVN_031020_MainS_PlayBtn.png\nwait 2\nshot selection\n"
+         "tap-sprite QRVN_031020_CS_Char1.png\nquit\n";
+  const std::string cmd = std::string(PELLMORE_SOURCE_DIR) + "/tools/make-gallery --bin " +
+                          PELLMORE_BIN + " --assets " + delivery.string() + " --scripts " +
+                          scripts.string() + " --out " + out.string() + " >" +
+                          (base / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream o(base / "out.txt");
+  const std::string output((std::istreambuf_iterator<char>(o)), {});
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 1) << output;
+  EXPECT_NE(output.find("warning: QRVN_031020_MainS_PlayBtn.png: missing"), std::string::npos)
+      << output;
+  std::ifstream in(out / "index.html");
+  const std::string html((std::istreambuf_iterator<char>(in)), {});
+  const auto failures = html.find("<h1>1 of 2 sessions failed</h1>");
+  ASSERT_NE(failures, std::string::npos) << html;
+  EXPECT_LT(failures, html.find("<h2 id=\"demo\">"));
+  const auto marked = html.find("<a href=\"#play\">play</a>: exit status 1, stopped early");
+  EXPECT_GT(marked, failures) << html;
+  for (const char* says :
+       {"play.txt:5: no visible sprite 'QRVN_031020_CS_Char1.png' number 1 in MainScreen",
+        "asset-missing QRVN_031020_MainS_PlayBtn.png: missing", "MainScreen at 7.0",
+        "<p class=\"stopped\">Stopped early, exit status 1: ", "<p>Finished, exit status 0.</p>",
+        // The shot named for the selection shows the title, and says so.
+        "<b>MainScreen</b>: the script's shot selection, at 9.0",
+        "(1 touch since the shot before set nothing going)"})
+    EXPECT_NE(html.find(says), std::string::npos) << says << "\n" << html;
+  EXPECT_EQ(html.find("All 2 sessions finished"), std::string::npos);
   fs::remove_all(base);
 }
