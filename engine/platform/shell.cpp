@@ -50,7 +50,7 @@ namespace eng::platform {
 std::string usage() {
   return "Usage: pellmore [options]\n"
          "  (no options)            open the game in a window (without a display: play the\n"
-         "                          demo session headless and write its screenshots)\n"
+         "                          demo session headless, its screenshots in build/demo-shots)\n"
          "  --headless              run without a window or sound (with --script, or the demo)\n"
          "  --window                a window or nothing: exit 3 when none can be opened\n"
          "  --script FILE           play a scripted session (commands below)\n"
@@ -374,6 +374,12 @@ bool Session::rendererIsSoftware() {
 }
 
 bool Session::openWindow(FrameChoice frame, WindowRenderer choice) {
+#ifdef __linux__
+  // No X and no Wayland display: nothing to open. Asking SDL would have Wayland's client print
+  // an alarming XDG_RUNTIME_DIR error before the headless fallback.
+  if (!std::getenv("SDL_VIDEODRIVER") && !std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY"))
+    return false;
+#endif
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
   // SDL falls back to drivers that show nothing; unless asked for, that is no display.
   const char* driver = SDL_GetCurrentVideoDriver();
@@ -1073,7 +1079,12 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     script = std::move(*s);
     scriptFile = hooks.demoScript;
     scripted = true;
-    if (o.shots.empty()) o.shots = (fs::path(dataDir) / "demo-shots").string();
+    // Beside the build's pack (build/demo-shots), not among the saved games.
+    if (o.shots.empty()) {
+      const std::string pack = defaultAssetRoot("pack");
+      o.shots = ((pack.empty() ? fs::path(dataDir) : fs::path(pack).parent_path()) / "demo-shots")
+                    .string();
+    }
   }
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
   // decoding or parsing ahead would only add what nobody asks for.

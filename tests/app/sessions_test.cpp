@@ -388,6 +388,28 @@ TEST(AssetChecks, DescribeSkeletonPrintsSlotsAndAnimations) {
   fs::remove_all(base);
 }
 
+// A newcomer's first ./dev play on a machine without a display: nothing alarming, and the
+// demo's pictures in the build folder, which the last line names.
+TEST(Sessions, WithoutADisplayTheDemoSaysNothingAlarmingAndShootsIntoTheBuild) {
+  if (!fs::exists(kPack / "manifest.json")) GTEST_SKIP() << "no generated pack";
+  const fs::path base = tempDir("firstplay");
+  const std::string cmd =
+      "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " +
+      std::string(PELLMORE_BIN) + " --data-dir " + (base / "data").string() + " >" +
+      (base / "out.txt").string() + " 2>&1";
+  const int status = std::system(cmd.c_str());
+  std::ifstream o(base / "out.txt");
+  const std::string output((std::istreambuf_iterator<char>(o)), {});
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 0) << output;
+  EXPECT_EQ(output.find("error"), std::string::npos) << output;
+  EXPECT_EQ(output.find("XDG_RUNTIME_DIR"), std::string::npos) << output;
+  const fs::path shots = fs::canonical(kPack.parent_path()) / "demo-shots";
+  EXPECT_NE(output.find("screenshots in " + shots.string() + "\n"), std::string::npos) << output;
+  EXPECT_TRUE(fs::exists(shots / "02-title.png"));
+  EXPECT_FALSE(fs::exists(base / "data" / "demo-shots"));
+  fs::remove_all(base);
+}
+
 TEST(Sessions, TheBackgroundStopsTimeAndSoundAndTheForegroundResumesThem) {
   const fs::path base = tempDir("background");
   const Session r =

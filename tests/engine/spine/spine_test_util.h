@@ -18,8 +18,10 @@ inline std::string fixture(const std::string& name) {
 }
 inline bool haveFixtures() { return std::filesystem::exists(fixture("coin-pro.json")); }
 
-#define SKIP_WITHOUT_FIXTURES() \
-  if (!spine_test::haveFixtures()) GTEST_SKIP() << "no fixtures at " << spine_test::fixture("")
+#define SKIP_WITHOUT_FIXTURES()                                         \
+  if (!spine_test::haveFixtures())                                      \
+  GTEST_SKIP() << "no skeleton fixtures at " << spine_test::fixture("") \
+               << " (the shared folder sits beside the checkout, as ../shared)"
 
 inline std::string readText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
