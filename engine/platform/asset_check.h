@@ -24,7 +24,6 @@ std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string&
 std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string_view manifestText,
                                              const std::string& manifestName,
                                              int* checked = nullptr);
-inline constexpr std::size_t kMaxManifestBytes = 16u << 20;
 // Uses DIR/manifest.json when there is one, else the manifest shipped with the game.
 int checkAssetsCommand(const std::string& dir);
 // That manifest's path ("" when there is none).

@@ -2,8 +2,9 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
+
+#include "core/input_limits.h"
 
 namespace eng::platform {
 namespace {
@@ -140,12 +141,14 @@ std::optional<std::vector<ScriptCommand>> loadScript(const std::string& path, Sc
   };
   std::error_code ec;
   if (std::filesystem::is_directory(path, ec)) return fail("a folder, not a script");
-  std::ifstream f(path, std::ios::binary);
-  if (!f) return fail("cannot read the script");
-  std::stringstream ss;
-  ss << f.rdbuf();
-  if (f.bad()) return fail("cannot read the script");
-  return parseScript(ss.str(), path, error);
+  std::string why;
+  const auto text = readFileAtMost(path, kMaxScriptBytes, &why);
+  if (!text) {
+    if (why == "not a file") return fail("not a plain file, not a script");
+    if (why.rfind("larger than", 0) == 0) return fail("the script is " + why);
+    return fail("cannot read the script");
+  }
+  return parseScript(*text, path, error);
 }
 
 }  // namespace eng::platform

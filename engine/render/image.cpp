@@ -6,9 +6,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
-#include <system_error>
 
 #include "core/input_limits.h"
 
@@ -136,33 +133,30 @@ PictureResult decodePng(std::span<const std::uint8_t> bytes) {
 // Reads a picture file's bytes under the loader's limits: nothing when it cannot, with why.
 std::optional<std::vector<std::uint8_t>> readPictureFile(const std::string& path,
                                                          std::string& error, bool& missing) {
-  if (isSpecialFile(path)) {
-    error = "not a file";
+  std::string why;
+  // Opened whatever its size, so that a file too large says how large it is.
+  auto file = PlainFile::open(path, UINT64_MAX, &why);
+  if (!file) {
+    missing = why == "missing";
+    error = why == "cannot open" ? "cannot be read" : why;
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::error_code ec;
-    error = std::filesystem::exists(path, ec) ? "cannot be read" : "missing";
-    missing = error == "missing";
+  if (file->size() > kMaxPictureFileBytes) {
+    error = "too large: " + std::to_string(file->size()) + " bytes";
     return std::nullopt;
   }
-  in.seekg(0, std::ios::end);
-  const std::streamoff length = in.tellg();
-  in.seekg(0, std::ios::beg);
-  if (length < 0) {
-    error = "cannot be read";
-    return std::nullopt;
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file->size()));
+  std::size_t have = 0;
+  while (have < bytes.size()) {
+    const long got = file->read(bytes.data() + have, bytes.size() - have);
+    if (got < 0) {
+      error = "cannot be read";
+      return std::nullopt;
+    }
+    if (got == 0) break;  // shrank while it was read: what is there
+    have += static_cast<std::size_t>(got);
   }
-  if (static_cast<std::uint64_t>(length) > kMaxPictureFileBytes) {
-    error = "too large: " + std::to_string(length) + " bytes";
-    return std::nullopt;
-  }
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-  if (!bytes.empty() && !in.read(reinterpret_cast<char*>(bytes.data()), length)) {
-    error = "cannot be read";
-    return std::nullopt;
-  }
+  bytes.resize(have);
   return bytes;
 }
 

@@ -4,9 +4,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
+#include <sstream>
+
+#include "core/input_limits.h"
+#include "render/image.h"
 
 namespace eng {
 
@@ -16,8 +19,8 @@ namespace {
 // the file is not there or not a PNG.
 std::size_t storedBytes(const std::filesystem::path& file, std::size_t otherwise) {
   unsigned char h[24];
-  std::ifstream in(file, std::ios::binary);
-  if (!in.read(reinterpret_cast<char*>(h), sizeof h)) return otherwise;
+  auto in = PlainFile::open(file.string(), kMaxPictureFileBytes);
+  if (!in || in->read(h, sizeof h) != static_cast<long>(sizeof h)) return otherwise;
   static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
   if (!std::equal(h, h + 8, kSignature) || !std::equal(h + 12, h + 16, "IHDR")) return otherwise;
   const auto be32 = [&h](int at) {
@@ -37,7 +40,7 @@ std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlasFi
   const std::string atlas = (ec ? atlasFile : abs).lexically_normal().string();
   const std::string folder = atlas.substr(0, atlas.find_last_of('/') + 1);
   std::vector<PictureGroups::Page> pages;
-  std::ifstream in(atlas);
+  std::istringstream in(readFileAtMost(atlas, kMaxAtlasBytes).value_or(""));
   std::string line;
   while (std::getline(in, line)) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -59,9 +62,9 @@ std::vector<PictureGroups::Page> atlasPages(const std::filesystem::path& atlasFi
 bool PictureGroups::load(const std::string& manifestFile) {
   groups_.clear();
   skeletons_.clear();
-  std::ifstream in(manifestFile);
-  if (!in) return false;
-  const nlohmann::json m = nlohmann::json::parse(in, nullptr, false);
+  const auto text = readFileAtMost(manifestFile, kMaxManifestBytes);
+  if (!text || !jsonDepthWithin(*text)) return false;
+  const nlohmann::json m = nlohmann::json::parse(*text, nullptr, false);
   if (!m.is_object() || !m.contains("screens") || !m["screens"].is_array()) return false;
   const std::filesystem::path dir = std::filesystem::path(manifestFile).parent_path();
   for (const auto& g : m["screens"]) {

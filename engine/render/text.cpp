@@ -7,9 +7,12 @@
 #include <cmath>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <tuple>
+
+#include "core/input_limits.h"
 
 namespace eng {
 namespace {
@@ -20,6 +23,20 @@ struct Mask {
   int w = 0, h = 0;
   std::vector<std::uint8_t> a;
 };
+
+// Fonts are read through the file guard into memory and opened from there: SDL_ttf would
+// open a pipe or a device as readily as a file.
+std::shared_ptr<const std::string> readFontFile(const std::string& path) {
+  auto bytes = readFileAtMost(path, kMaxFontFileBytes);
+  return std::make_shared<const std::string>(bytes ? std::move(*bytes) : std::string());
+}
+
+// nullptr when the bytes are not a font; the bytes must outlive the font.
+TTF_Font* openFont(const std::shared_ptr<const std::string>& bytes, int pt) {
+  if (!bytes || bytes->empty()) return nullptr;
+  SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+  return rw ? TTF_OpenFontRW(rw, 1, pt) : nullptr;
+}
 
 class FontLibrary {
  public:
@@ -32,6 +49,7 @@ class FontLibrary {
       if (font) open.insert(font);
     for (TTF_Font* font : open) TTF_CloseFont(font);
     fonts_.clear();
+    files_.clear();
     if (initialised_) {
       TTF_Quit();
       initialised_ = false;
@@ -47,7 +65,9 @@ class FontLibrary {
     const std::string path = resolve(name);
     const auto key = std::make_tuple(path, pt, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(path.c_str(), pt);
+    auto& bytes = files_[path];
+    if (!bytes) bytes = readFontFile(path);
+    TTF_Font* f = openFont(bytes, pt);
     if (!f && path != kFallbackFont) {
       noteFallback(name);
       return fonts_[key] = font(kFallbackFont, pt, outline);
@@ -78,6 +98,8 @@ class FontLibrary {
  private:
   bool initialised_ = false;
   std::map<std::tuple<std::string, int, int>, TTF_Font*> fonts_;
+  // The files the fonts read their glyphs from, by path, for as long as the fonts are open.
+  std::map<std::string, std::shared_ptr<const std::string>> files_;
 };
 
 FontLibrary& library() {
@@ -208,7 +230,8 @@ TexturePtr renderText(const std::string& fontFile, float size, const std::string
 bool fontFileOpens(const std::string& path) {
   const bool wasUp = TTF_WasInit() > 0;
   if (!wasUp && TTF_Init() != 0) return false;
-  TTF_Font* f = TTF_OpenFont(path.c_str(), 12);
+  const auto bytes = readFontFile(path);
+  TTF_Font* f = openFont(bytes, 12);
   const bool ok = f != nullptr;
   if (f) TTF_CloseFont(f);
   if (!wasUp) TTF_Quit();

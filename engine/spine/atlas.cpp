@@ -36,7 +36,6 @@ bool parseNumber(std::string_view s, T& out) {
 constexpr int kMaxPixels = 65536;
 constexpr std::size_t kMaxPages = 1024;
 constexpr std::size_t kMaxRegions = 65536;
-constexpr std::size_t kMaxAtlasBytes = 16u << 20;
 
 // Whole numbers from 0 (or -kMaxPixels where negatives make sense) to kMaxPixels; floats
 // finite and as small. NaN fails every comparison, so it is refused too.
