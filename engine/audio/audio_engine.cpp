@@ -73,11 +73,8 @@ void AudioEngine::enterForeground() {
   onForeground();
 }
 
-void AudioEngine::reportUnplayable(const std::string& file) const {
-  if (file.empty()) return;
-  std::error_code ec;
-  const bool there = std::filesystem::is_regular_file(resolve(file), ec);
-  reportAssetProblemOnce(file, there ? "not a sound that decodes" : "missing");
+void AudioEngine::reportUnplayable(const std::string& file, const std::string& problem) const {
+  if (!file.empty()) reportAssetProblemOnce(file, problem);
 }
 
 AudioEngine& audio() { return *current(); }

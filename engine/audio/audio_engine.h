@@ -1,7 +1,8 @@
 #pragma once
 // Background music and sound effects behind one interface, with a process-wide current
-// backend. Files are names relative to the asset root. Failures are silent: a file that is
-// missing or cannot be decoded plays nothing, and no call ever fails.
+// backend. Files are names relative to the asset root. Every backend lets a file through the
+// sound gate (audio/sound_gate.h) first. Failures do not stop the game: a file that is missing
+// or refused plays nothing, is reported once, and no call ever fails.
 #include <memory>
 #include <set>
 #include <string>
@@ -52,8 +53,8 @@ class AudioEngine {
  protected:
   // The asset's path: the name under the asset root.
   std::string resolve(const std::string& file) const;
-  // A sound that could not be played: warned about and traced, once per file.
-  void reportUnplayable(const std::string& file) const;
+  // A sound that could not be played, and why: warned about and traced, once per file.
+  void reportUnplayable(const std::string& file, const std::string& problem) const;
 
   // Backends see every call, with arguments already clamped and the effect's id chosen.
   virtual void onPlayMusic(const std::string& file, bool loop) = 0;

@@ -1,8 +1,5 @@
 #include "audio/recording_audio.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "core/trace.h"
 
 namespace eng {
@@ -16,9 +13,20 @@ void RecordingAudio::record(SoundCall call) {
   calls_.push_back(std::move(call));
 }
 
-bool RecordingAudio::exists(const std::string& file) const {
-  std::error_code ec;
-  return !file.empty() && std::filesystem::is_regular_file(resolve(file), ec);
+bool RecordingAudio::playable(const std::string& file) {
+  if (file.empty()) return false;
+  const std::string path = resolve(file);
+  const auto stamp = fileStamp(path);
+  if (!stamp) {
+    reportUnplayable(file, "missing");
+    return false;
+  }
+  if (auto it = verdicts_.find(path); it != verdicts_.end() && it->second.stamp == *stamp)
+    return it->second.plays;
+  const SoundFile sound = readSoundFile(path, file);
+  if (!sound.ok()) reportUnplayable(file, sound.header.problem);
+  verdicts_[path] = {*stamp, sound.ok()};
+  return sound.ok();
 }
 
 bool RecordingAudio::isEffectPaused(unsigned id) const {
@@ -38,8 +46,7 @@ std::vector<unsigned> RecordingAudio::liveEffects() const {
 }
 
 void RecordingAudio::onPlayMusic(const std::string& file, bool loop) {
-  bool found = exists(file);
-  if (!found) reportUnplayable(file);
+  const bool found = playable(file);
   record(SoundCall::music(file, loop, found));
   music_ = found ? Music::Playing : Music::Off;
   musicFile_ = found ? file : "";
@@ -69,8 +76,7 @@ void RecordingAudio::onMusicVolume(float volume) {
 
 void RecordingAudio::onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch,
                                   float pan, float gain) {
-  bool found = exists(file);
-  if (!found) reportUnplayable(file);
+  const bool found = playable(file);
   record(SoundCall::effect(id, file, loop, pitch, pan, gain, found));
   if (found) effects_[id] = Effect{file, loop, pitch, pan, gain, false, simTime()};
 }

@@ -2,15 +2,17 @@
 // A backend for tests and the headless harness: plays nothing, but records every call with
 // its simulated time, keeps the state a real backend would have, and traces each call.
 //
-// A file missing under the asset root plays nothing: music turns off, and an effect gets
-// its id but is never live (stopping it is harmless). Such calls are recorded with
-// found = false and traced like any other.
+// A file missing under the asset root, or one the sound gate refuses (its header is checked,
+// nothing is decoded), plays nothing: music turns off, and an effect gets its id but is never
+// live (stopping it is harmless). Such calls are recorded with found = false and traced like
+// any other.
 #include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "audio/sound_gate.h"
 #include "audio/sound_trace.h"
 
 namespace eng {
@@ -66,7 +68,8 @@ class RecordingAudio : public AudioEngine {
 
  private:
   void record(SoundCall call);
-  bool exists(const std::string& file) const;
+  // Whether the gate lets the file through; its word is kept while the file stays the same.
+  bool playable(const std::string& file);
 
   std::vector<SoundCall> calls_;
   std::size_t callsKept_ = kCallsKept;
@@ -77,6 +80,11 @@ class RecordingAudio : public AudioEngine {
   // What the background paused, to resume at the foreground.
   bool musicHeld_ = false;
   std::vector<unsigned> effectsHeld_;
+  struct Verdict {
+    FileStamp stamp;
+    bool plays = false;
+  };
+  std::map<std::string, Verdict> verdicts_;
 };
 
 }  // namespace eng

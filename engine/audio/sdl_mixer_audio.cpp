@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "audio/sound_gate.h"
 #include "audio/sound_trace.h"
 
 namespace eng {
@@ -17,12 +19,58 @@ constexpr int kChannels = 32;
 constexpr int kMaxChannels = 128;
 
 int mixVolume(float v) { return static_cast<int>(std::lround(v * MIX_MAX_VOLUME)); }
+
+// The mixer is told what each file is: left to itself it would try every decoder it has.
+Mix_MusicType musicType(SoundKind kind) {
+  switch (kind) {
+    case SoundKind::Mp3:
+      return MUS_MP3;
+    case SoundKind::OggVorbis:
+      return MUS_OGG;
+    default:
+      return MUS_WAV;
+  }
+}
+
+// A decoded effect in the mixer's own format, and the chunk that plays it.
+struct Sample {
+  std::vector<Uint8> pcm;
+  Mix_Chunk* chunk = nullptr;
+};
+
+// Nothing when the mixer's format cannot be had or the conversion fails.
+std::optional<std::vector<Uint8>> toMixerFormat(const DecodedSound& sound) {
+  int rate = 0, channels = 0;
+  Uint16 format = 0;
+  if (!Mix_QuerySpec(&rate, &format, &channels)) return std::nullopt;
+  SDL_AudioStream* stream =
+      SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(sound.header.channels), sound.header.rate,
+                         format, static_cast<Uint8>(channels), rate);
+  if (!stream) return std::nullopt;
+  std::optional<std::vector<Uint8>> out;
+  const int bytes = static_cast<int>(sound.samples.size() * sizeof(std::int16_t));
+  if (SDL_AudioStreamPut(stream, sound.samples.data(), bytes) == 0 &&
+      SDL_AudioStreamFlush(stream) == 0) {
+    out.emplace(static_cast<std::size_t>(SDL_AudioStreamAvailable(stream)));
+    const int got = SDL_AudioStreamGet(stream, out->data(), static_cast<int>(out->size()));
+    if (got < 0)
+      out.reset();
+    else
+      out->resize(static_cast<std::size_t>(got));
+  }
+  SDL_FreeAudioStream(stream);
+  return out;
+}
 }  // namespace
 
 struct SdlMixerAudio::Impl {
   bool open = false;
   Mix_Music* music = nullptr;
-  std::unordered_map<std::string, Mix_Chunk*> chunks;  // by resolved path
+  std::string musicBytes;  // what the music streams from, for as long as it plays
+  std::unordered_map<std::string, Sample> samples;  // by resolved path
+  // The files the gate refused, kept while they stay the same: a refused effect played on
+  // every tap is read and decoded once.
+  std::unordered_map<std::string, FileStamp> refused;
   // Which effect id each channel is playing for, 0 = none. A channel is handed to a new
   // effect once its sound ends, so an id is only honoured while its channel still belongs
   // to it: a stale id cannot stop the next sound on the same channel.
@@ -38,6 +86,7 @@ struct SdlMixerAudio::Impl {
     Mix_HaltMusic();
     Mix_FreeMusic(music);
     music = nullptr;
+    musicBytes.clear();
   }
 
   int liveChannel(unsigned id) const {
@@ -58,10 +107,33 @@ struct SdlMixerAudio::Impl {
     return grown > n ? n : -1;
   }
 
-  Mix_Chunk* chunk(const std::string& path) {
-    if (auto it = chunks.find(path); it != chunks.end()) return it->second;
-    Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    if (c) chunks[path] = c;  // failures are not cached: the file may turn up later
+  // The effect's chunk, or nullptr with the problem in `problem` ("" when it was reported
+  // before and nothing changed since).
+  Mix_Chunk* chunk(const std::string& path, const std::string& file, std::string& problem) {
+    if (auto it = samples.find(path); it != samples.end()) return it->second.chunk;
+    const auto stamp = fileStamp(path);
+    if (!stamp) {
+      problem = "missing";  // not kept: the file may turn up later
+      return nullptr;
+    }
+    if (auto it = refused.find(path); it != refused.end() && it->second == *stamp) return nullptr;
+    const SoundFile f = readSoundFile(path, file);
+    DecodedSound sound;
+    if (f.ok()) sound = decodeSound(f.view(), file);
+    problem = f.ok() ? sound.header.problem : f.header.problem;
+    std::optional<std::vector<Uint8>> pcm;
+    if (problem.empty() && !(pcm = toMixerFormat(sound)))
+      problem = "cannot be converted for the mixer (" + std::string(SDL_GetError()) + ")";
+    if (!problem.empty()) {
+      refused[path] = *stamp;
+      return nullptr;
+    }
+    refused.erase(path);
+    Sample& s = samples[path];
+    s.pcm = std::move(*pcm);
+    s.chunk = Mix_QuickLoad_RAW(s.pcm.data(), static_cast<Uint32>(s.pcm.size()));
+    Mix_Chunk* c = s.chunk;
+    if (!c) samples.erase(path);
     return c;
   }
 };
@@ -71,7 +143,8 @@ SdlMixerAudio::SdlMixerAudio() : impl_(std::make_unique<Impl>()) {
     std::fprintf(stderr, "audio: no sound device (%s); playing silently\n", SDL_GetError());
     return;
   }
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);  // decoders that are missing just fail to load
+  // Only the decoders the game's sounds need; every file comes with its type.
+  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
   if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
     std::fprintf(stderr, "audio: cannot open the sound device (%s); playing silently\n",
                  Mix_GetError());
@@ -88,7 +161,7 @@ SdlMixerAudio::~SdlMixerAudio() {
   if (!impl_->open) return;
   Mix_HaltChannel(-1);
   impl_->freeMusic();
-  for (auto& [path, c] : impl_->chunks) Mix_FreeChunk(c);
+  for (auto& [path, sample] : impl_->samples) Mix_FreeChunk(sample.chunk);
   Mix_CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
@@ -113,11 +186,21 @@ void SdlMixerAudio::onPlayMusic(const std::string& file, bool loop) {
   bool played = false;
   if (impl_->open) {
     impl_->freeMusic();
-    std::string path = resolve(file);
-    // By content first; by name only for what the content sniffing cannot place.
-    impl_->music = Mix_LoadMUS_RW(SDL_RWFromFile(path.c_str(), "rb"), 1);
-    if (!impl_->music) impl_->music = Mix_LoadMUS(path.c_str());
-    if (!impl_->music) reportUnplayable(file);
+    const std::string path = resolve(file);
+    SoundFile f = readSoundFile(path, file);
+    if (f.ok()) {
+      impl_->musicBytes = std::move(f.bytes);
+      SDL_RWops* rw =
+          SDL_RWFromConstMem(impl_->musicBytes.data(), static_cast<int>(impl_->musicBytes.size()));
+      impl_->music = rw ? Mix_LoadMUSType_RW(rw, musicType(f.header.kind), SDL_TRUE) : nullptr;
+      if (!impl_->music) {
+        impl_->musicBytes.clear();
+        reportUnplayable(file, "is " + std::string(soundKindName(f.header.kind)) +
+                                   " the mixer cannot play (" + Mix_GetError() + ")");
+      }
+    } else {
+      reportUnplayable(file, f.header.problem);
+    }
     if (impl_->music) {
       Mix_VolumeMusic(mixVolume(musicVolume()));
       played = Mix_PlayMusic(impl_->music, loop ? -1 : 1) == 0;
@@ -149,8 +232,9 @@ void SdlMixerAudio::onMusicVolume(float volume) {
 void SdlMixerAudio::onPlayEffect(unsigned id, const std::string& file, bool loop, float pitch,
                                  float pan, float gain) {
   bool played = false;
-  Mix_Chunk* c = impl_->open ? impl_->chunk(resolve(file)) : nullptr;
-  if (impl_->open && !c) reportUnplayable(file);
+  std::string problem;
+  Mix_Chunk* c = impl_->open ? impl_->chunk(resolve(file), file, problem) : nullptr;
+  if (!problem.empty()) reportUnplayable(file, problem);
   int ch = c ? impl_->freeChannel() : -1;
   if (ch >= 0) {
     // Set up the channel before it starts, so a reused channel never sounds with the last
@@ -202,25 +286,6 @@ void SdlMixerAudio::onEffectsVolume(float volume) {
   if (!impl_->open) return;
   for (int ch = 0; ch < static_cast<int>(impl_->owner.size()); ++ch)
     if (impl_->owner[ch]) Mix_Volume(ch, mixVolume(volume * impl_->gain[ch]));
-}
-
-std::vector<bool> soundsDecode(const std::vector<std::string>& paths) {
-  // The silent driver: checking needs no speakers, and a machine without sound can check too.
-  SDL_SetHint(SDL_HINT_AUDIODRIVER, "dummy");
-  std::vector<bool> ok(paths.size(), false);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return ok;
-  Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0) {
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-      Mix_Chunk* c = Mix_LoadWAV_RW(SDL_RWFromFile(paths[i].c_str(), "rb"), 1);
-      ok[i] = c != nullptr;
-      if (c) Mix_FreeChunk(c);
-    }
-    Mix_CloseAudio();
-  }
-  Mix_Quit();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
-  return ok;
 }
 
 void SdlMixerAudio::onBackground() {

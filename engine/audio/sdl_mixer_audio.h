@@ -1,20 +1,16 @@
 #pragma once
 // The real backend, on SDL2_mixer. If no audio device can be opened it carries on silently.
 //
-// Files are recognised by their content, not their name (the game's ".mp3" files may hold
-// WAV data). Effects are decoded once and cached. Pitch is accepted but not applied: the
-// mixer cannot change it.
+// Files go through the sound gate: recognised by their content, not their name (the game's
+// ".mp3" files may hold WAV data), checked, and handed to the mixer with their type. Effects are
+// decoded once by the gate, bounded, and cached in the mixer's format; music streams from the
+// bytes the gate read. Pitch is accepted but not applied: the mixer cannot change it.
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "audio/audio_engine.h"
 
 namespace eng {
-
-// Decodes each file with the mixer on a silent device (the asset check): one answer a path.
-// Sounds playing elsewhere in the process must not be running.
-std::vector<bool> soundsDecode(const std::vector<std::string>& paths);
 
 class SdlMixerAudio : public AudioEngine {
  public:

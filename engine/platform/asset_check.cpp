@@ -10,7 +10,7 @@
 #include <optional>
 #include <string_view>
 
-#include "audio/sdl_mixer_audio.h"
+#include "audio/sound_gate.h"
 #include "core/asset_report.h"
 #include "core/input_limits.h"
 #include "jni/jni_helper.h"
@@ -242,18 +242,19 @@ std::optional<int> side(const nlohmann::json& e, const char* key, std::string* p
 }  // namespace
 
 std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string& manifestPath,
-                                      int* checked) {
+                                      int* checked, std::vector<AssetProblem>* notes) {
   std::string why;
   const auto text = readFileAtMost(manifestPath, kMaxManifestBytes, &why);
   if (!text) {
     if (checked) *checked = 0;
     return {{manifestPath, "the manifest cannot be read (" + why + ")"}};
   }
-  return checkAssetManifest(dir, *text, manifestPath, checked);
+  return checkAssetManifest(dir, *text, manifestPath, checked, notes);
 }
 
 std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string_view text,
-                                             const std::string& manifestName, int* checked) {
+                                             const std::string& manifestName, int* checked,
+                                             std::vector<AssetProblem>* notes) {
   std::vector<AssetProblem> problems;
   int count = 0;
   if (checked) *checked = 0;
@@ -301,21 +302,17 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
                                     std::to_string(size.height) + ", the layouts expect " +
                                     std::to_string(*width) + " x " + std::to_string(*height)});
   }
-  std::vector<std::string> soundNames, soundPaths;
+  // Through the gate the game plays them by, decoded whole as its effects are.
   for (const nlohmann::json* e : entries(manifest, "sounds")) {
     const std::string name = nameToCheck(*e);
     if (name.empty()) continue;
     ++count;
-    if (!fileHasBytes(root / name)) {
-      problems.push_back({name, "missing or empty"});
-      continue;
-    }
-    soundNames.push_back(name);
-    soundPaths.push_back((root / name).string());
+    const SoundHeader sound = checkSoundFile((root / name).string(), name);
+    if (!sound.problem.empty())
+      problems.push_back({name, sound.problem});
+    else if (!sound.nameLies.empty() && notes)
+      notes->push_back({name, sound.nameLies});
   }
-  const std::vector<bool> decodes = soundsDecode(soundPaths);
-  for (std::size_t i = 0; i < soundPaths.size(); ++i)
-    if (!decodes[i]) problems.push_back({soundNames[i], "not a sound that decodes"});
   for (const nlohmann::json* e : entries(manifest, "fonts")) {
     const std::string name = nameToCheck(*e);
     if (name.empty()) continue;
@@ -442,7 +439,8 @@ int checkAssetsCommand(const std::string& dir) {
     return 2;
   }
   int checked = 0;
-  const auto problems = checkAssets(dir, manifest, &checked);
+  std::vector<AssetProblem> notes;
+  const auto problems = checkAssets(dir, manifest, &checked, &notes);
   // One line a file, whatever is wrong with it.
   std::vector<std::string> order;
   std::map<std::string, std::vector<std::string>> byFile;
@@ -470,6 +468,15 @@ int checkAssetsCommand(const std::string& dir) {
     }
     std::printf("%s\n", line.c_str());
   }
+  // Sounds that play but are not what their names say: each of a few, or one line for many.
+  if (notes.size() <= 3)
+    for (const auto& n : notes)
+      std::printf("%s: is %s (the game plays it)\n", n.file.c_str(), n.problem.c_str());
+  else
+    std::printf(
+        "%zu sounds are another kind than their names say (the game plays them): %s is %s, "
+        "and %zu more\n",
+        notes.size(), notes[0].file.c_str(), notes[0].problem.c_str(), notes.size() - 1);
   for (const auto& f : unused) {
     const auto near = nearOf.find(f);
     std::printf("%s is not used%s\n", f.c_str(),

@@ -18,12 +18,16 @@ struct AssetProblem {
   std::string problem;
 };
 // Loads every asset the manifest lists from `dir` and reports what is missing or unusable.
+// `notes` gets what is worth knowing but no problem: a sound the game plays that is another
+// kind than its name says.
 std::vector<AssetProblem> checkAssets(const std::string& dir, const std::string& manifestPath,
-                                      int* checked = nullptr);
+                                      int* checked = nullptr,
+                                      std::vector<AssetProblem>* notes = nullptr);
 // The same on a manifest already read; `manifestName` names it in problems.
 std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string_view manifestText,
                                              const std::string& manifestName,
-                                             int* checked = nullptr);
+                                             int* checked = nullptr,
+                                             std::vector<AssetProblem>* notes = nullptr);
 // Uses DIR/manifest.json when there is one, else the manifest shipped with the game.
 int checkAssetsCommand(const std::string& dir);
 // That manifest's path ("" when there is none).
