@@ -1,7 +1,6 @@
 #include "audio/sound_gate.h"
 
 #include <mpg123.h>
-#include <sys/stat.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
@@ -625,14 +624,6 @@ SoundHeader checkSoundFile(const std::string& path, const std::string& name) {
   const SoundFile f = readSoundFile(path, name);
   if (!f.ok()) return f.header;
   return decodeSound(f.view(), name).header;
-}
-
-std::optional<FileStamp> fileStamp(const std::string& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
-  return FileStamp{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
-                   static_cast<std::uint64_t>(st.st_ino),
-                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
 }
 
 }  // namespace eng

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "core/input_limits.h"
+
 namespace eng {
 
 enum class SoundKind {
@@ -86,14 +88,5 @@ SoundFile readSoundFile(const std::string& path, const std::string& name);
 // The asset check's word on a sound: read, checked and decoded whole as the effects are (the
 // problem is "" when the game plays it).
 SoundHeader checkSoundFile(const std::string& path, const std::string& name);
-
-// Whether a file changed since it was last looked at: its size, time and identity. A file that
-// is not there has no stamp.
-struct FileStamp {
-  std::uint64_t size = 0, device = 0, inode = 0;
-  std::int64_t modifiedNs = 0;
-  bool operator==(const FileStamp&) const = default;
-};
-std::optional<FileStamp> fileStamp(const std::string& path);
 
 }  // namespace eng

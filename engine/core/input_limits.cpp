@@ -78,6 +78,14 @@ std::optional<std::string> PlainFile::readAll(std::uint64_t maxBytes, std::strin
   }
 }
 
+std::optional<FileStamp> fileStamp(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return std::nullopt;
+  return FileStamp{static_cast<std::uint64_t>(st.st_size), static_cast<std::uint64_t>(st.st_dev),
+                   static_cast<std::uint64_t>(st.st_ino),
+                   static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
 std::optional<std::string> readFileAtMost(const std::string& path, std::size_t maxBytes,
                                           std::string* why) {
   std::string reason;

@@ -57,6 +57,16 @@ inline constexpr std::size_t kMaxScriptBytes = 16u << 20;
 // Large CJK fonts run to a few tens of MB.
 inline constexpr std::size_t kMaxFontFileBytes = 64u << 20;
 
+// Whether a file changed since it was last looked at: its size, time and identity. A file that
+// is not there has no stamp.
+struct FileStamp {
+  std::uint64_t size = 0, device = 0, inode = 0;
+  std::int64_t modifiedNs = 0;
+  bool operator==(const FileStamp&) const = default;
+  bool sameFile(const FileStamp& o) const { return device == o.device && inode == o.inode; }
+};
+std::optional<FileStamp> fileStamp(const std::string& path);
+
 // "larger than N MB", as the guard words it.
 std::string largerThan(std::uint64_t maxBytes);
 

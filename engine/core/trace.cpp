@@ -1,7 +1,9 @@
 #include "core/trace.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <ostream>
 
@@ -9,6 +11,8 @@ namespace eng {
 namespace {
 double g_time = 0.0;
 std::ostream* g_sink = nullptr;
+bool g_sinkFailed = false;
+std::string g_sinkError;
 trace::Observer g_observer = nullptr;
 void* g_observerUser = nullptr;
 unsigned long long g_emitted = 0;
@@ -18,7 +22,13 @@ double simTime() { return g_time; }
 void setSimTime(double t) { g_time = t; }
 
 namespace trace {
-void setSink(std::ostream* out) { g_sink = out; }
+void setSink(std::ostream* out) {
+  g_sink = out;
+  g_sinkFailed = false;
+  g_sinkError.clear();
+}
+bool sinkFailed() { return g_sinkFailed; }
+const std::string& sinkError() { return g_sinkError; }
 bool enabled() { return g_sink != nullptr || g_observer != nullptr; }
 unsigned long long emitted() { return g_emitted; }
 void setObserver(Observer obs, void* user) {
@@ -63,9 +73,14 @@ void emit(const std::string& kind, const nlohmann::json& fields) {
   ev["kind"] = kind;
   for (auto it = fields.begin(); it != fields.end(); ++it) ev[it.key()] = it.value();
   if (g_observer) g_observer(ev, g_observerUser);
-  if (g_sink) {
+  if (g_sink && !g_sinkFailed) {
+    errno = 0;
     (*g_sink) << ev.dump() << '\n';
     g_sink->flush();
+    if (!*g_sink) {
+      g_sinkFailed = true;
+      g_sinkError = errno ? std::strerror(errno) : "write error";
+    }
   }
 }
 }  // namespace trace

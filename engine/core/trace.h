@@ -45,6 +45,10 @@ struct Field {
 // Where trace lines go; nullptr (the default) turns tracing off.
 void setSink(std::ostream* out);
 bool enabled();
+// Whether a line could not be written to the sink since it was set (a full disk, /dev/full):
+// the lines from there on are lost. Why, in the system's words ("" while nothing failed).
+bool sinkFailed();
+const std::string& sinkError();
 // Writes {"t": <simTime, 3 decimals>, "kind": kind, ...fields}.
 void emit(const std::string& kind);
 void emit(const std::string& kind, std::initializer_list<Field> fields);

@@ -21,6 +21,7 @@
 #include "audio/sdl_mixer_audio.h"
 #include "core/director.h"
 #include "core/harness.h"
+#include "core/input_limits.h"
 #include "core/random.h"
 #include "core/trace.h"
 #include "core/view.h"
@@ -721,6 +722,8 @@ void Session::frame(double dt) {
                                {"ahead_ms", round(msOf(t1 - drawn))}});
   }
   ++frames_;
+  // A trace that can no longer be written ends the session: what it would show is lost.
+  if (trace::sinkFailed()) quit_ = true;
   if (sceneShot_ && simTime() >= sceneShot_->at - 1e-6 && !Director::get().inTransition())
     if (!takeSceneShot()) quit_ = true;
   if (Director::get().hasEnded()) quit_ = true;
@@ -1044,6 +1047,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     }
     trace::setSink(&traceFile);
   }
+  const auto traceStamp = o.trace.empty() ? std::nullopt : fileStamp(o.trace);
 
   const std::string dataDir = o.dataDir.empty() ? defaultDataDir() : o.dataDir;
   if (!o.assets.empty())
@@ -1116,7 +1120,22 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   audioBackend->setAssetRoot(assets);
   setAudio(std::move(audioBackend));
 
-  return session.run(std::move(script), scripted, scriptFile);
+  const int rc = session.run(std::move(script), scripted, scriptFile);
+  if (o.trace.empty()) return rc;
+  // A lost trace is a failed session, whatever the script did: one line, exit 1.
+  std::string lost;
+  if (trace::sinkFailed()) {
+    char at[32];
+    std::snprintf(at, sizeof at, "%.3f", simTime());
+    lost = "cannot write the trace " + o.trace + " (" + trace::sinkError() +
+           "); the session stopped at " + at + " s";
+  } else if (const auto now = fileStamp(o.trace);
+             !now || !traceStamp || !now->sameFile(*traceStamp)) {
+    lost = "the trace " + o.trace + " was removed or replaced during the session";
+  }
+  if (lost.empty()) return rc;
+  std::fprintf(stderr, "pellmore: %s\n", lost.c_str());
+  return 1;
 }
 
 }  // namespace eng::platform
