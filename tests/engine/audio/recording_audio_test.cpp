@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
 
 #include "audio_test_util.h"
+#include "support/sound_files.h"
 
 using eng::RecordingAudio;
 using eng::SoundOp;
@@ -224,6 +226,39 @@ TEST_F(RecordingAudioTest, FilesAreFoundUnderTheAssetRootOnly) {
   EXPECT_TRUE(a.calls()[0].found);
   EXPECT_TRUE(a.calls()[1].found);
   EXPECT_FALSE(a.calls()[2].found);
+}
+
+// The recorder checks what the window would play by the same gate (the header, not the sound):
+// a hostile sound is not found, and its reason is traced once.
+TEST_F(RecordingAudioTest, HostileSoundsAreNotFoundAndTheirReasonIsTracedOnce) {
+  struct Log {
+    std::vector<nlohmann::json> missing;
+    static void observe(const nlohmann::json& ev, void* self) {
+      if (ev.value("kind", "") == "asset-missing") static_cast<Log*>(self)->missing.push_back(ev);
+    }
+  } log;
+  eng::trace::setObserver(&Log::observe, &log);
+  testing::internal::CaptureStderr();
+  const auto hostile = soundfiles::hostileSounds();
+  for (const auto& h : hostile) assets.write(h.name, h.bytes);
+  for (const auto& h : hostile) {
+    a.playMusic(h.name, true);
+    a.playEffect(h.name);
+    EXPECT_EQ(a.calls().back().found, h.says.empty()) << h.name;
+    EXPECT_EQ(a.musicState() == Music::Playing, h.says.empty()) << h.name;
+  }
+  testing::internal::GetCapturedStderr();
+  eng::trace::setObserver(nullptr, nullptr);
+  std::size_t refused = 0;
+  for (const auto& h : hostile) {
+    if (h.says.empty()) continue;
+    ++refused;
+    const auto it = std::find_if(log.missing.begin(), log.missing.end(),
+                                 [&](const nlohmann::json& e) { return e["file"] == h.name; });
+    ASSERT_NE(it, log.missing.end()) << h.name;
+    EXPECT_NE((*it)["problem"].get<std::string>().find(h.says), std::string::npos) << *it;
+  }
+  EXPECT_EQ(log.missing.size(), refused);
 }
 
 TEST(AudioEngineSelection, DefaultsToSilentAndCanBeReplaced) {

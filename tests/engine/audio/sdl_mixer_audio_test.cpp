@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <thread>
 
 #include "audio_test_util.h"
+#include "support/sound_files.h"
+#include "support/time_limit.h"
 
 using audio_test::TempDir;
 using eng::SdlMixerAudio;
@@ -111,6 +114,52 @@ TEST_F(SdlMixerAudioTest, TracesTheSameLinesAsTheRecorder) {
   audio_test::SoundTraceLog log;
   auto expected = audio_test::playEveryCall(*a);
   EXPECT_EQ(log.events, expected);
+}
+
+// Every hostile sound as the music and as an effect, twice: silence, one warning naming the
+// reason, and the game plays on. What a cut file still holds plays.
+TEST_F(SdlMixerAudioTest, HostileSoundsPlayAsSilenceAndTheGamePlaysOn) {
+  auto hostile = soundfiles::hostileSounds();
+  for (const auto& h : hostile) assets.write(h.name, h.bytes);
+  ASSERT_EQ(mkfifo(assets.file("pipe.mp3").c_str(), 0600), 0);
+  hostile.push_back({"pipe.mp3", "", "not a file"});
+  testing::internal::CaptureStderr();
+  testsupport::withinSeconds(60, "playing the hostile sounds", [&] {
+    for (const auto& h : hostile)
+      for (int i = 0; i < 2; ++i) {
+        a->playMusic(h.name, true);
+        EXPECT_EQ(a->isMusicPlaying(), h.says.empty()) << h.name;
+        const unsigned id = a->playEffect(h.name, true);
+        EXPECT_EQ(a->isEffectLive(id), h.says.empty()) << h.name;
+        a->stopEffect(id);
+      }
+  });
+  const unsigned tap = a->playEffect("tap.mp3", true);
+  EXPECT_TRUE(a->isEffectLive(tap));
+  a->playMusic("music.mp3", true);
+  EXPECT_TRUE(a->isMusicPlaying());
+  const std::string err = testing::internal::GetCapturedStderr();
+  for (const auto& h : hostile) {
+    const std::string line = "warning: " + h.name + ": ";
+    const auto at = err.find(line);
+    if (h.says.empty()) {
+      EXPECT_EQ(at, std::string::npos) << err;
+      continue;
+    }
+    ASSERT_NE(at, std::string::npos) << h.name << "\n" << err;
+    EXPECT_EQ(err.find(line, at + 1), std::string::npos) << "reported twice: " << h.name;
+    EXPECT_EQ(err.substr(at + line.size(), h.says.size()), h.says) << err;
+  }
+}
+
+// A refused effect played on every tap is read once, until the file changes.
+TEST_F(SdlMixerAudioTest, AFileRefusedOnceIsTriedAgainWhenItChanges) {
+  assets.write("fixed.mp3", soundfiles::midiDivisionZero());
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(a->isEffectLive(a->playEffect("fixed.mp3", true)));
+  testing::internal::GetCapturedStderr();
+  assets.write("fixed.mp3", soundfiles::wav({.frames = 44100}));
+  EXPECT_TRUE(a->isEffectLive(a->playEffect("fixed.mp3", true)));
 }
 
 TEST(SdlMixerAudioFallback, WithoutADeviceItPlaysSilently) {
