@@ -1,5 +1,6 @@
 // Writes the seeds the generated pack cannot give: OUT/store/store.sqlite, a store as the
-// game leaves it, and OUT/particles/embedded.plist, an effect carrying its own texture.
+// game leaves it, OUT/particles/embedded.plist, an effect carrying its own texture, and
+// OUT/sound/: a few sounds of each kind the game plays and of each it refuses.
 #include <zlib.h>
 
 #include <cstdio>
@@ -11,6 +12,7 @@
 
 #include "render/image.h"
 #include "store/key_value_store.h"
+#include "support/sound_files.h"
 
 namespace fs = std::filesystem;
 
@@ -53,6 +55,22 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   fs::create_directories(out / "store");
   fs::create_directories(out / "particles");
+  fs::create_directories(out / "sound");
+  {
+    // Small ones only: the largest seed sets how long the inputs the fuzzer tries may grow.
+    using namespace soundfiles;
+    std::vector<Hostile> sounds = hostileSounds();
+    sounds.push_back({"tone.wav", wav({}), ""});
+    sounds.push_back({"stereo.wav", wav({.channels = 2, .rate = 44100, .frames = 500}), ""});
+    sounds.push_back({"float.wav", wav({.bits = 32, .tag = 3, .frames = 500}), ""});
+    sounds.push_back({"tap.mp3", mp3Silence(6), ""});
+    sounds.push_back({"low.mp3", mp3Silence(6, true), ""});
+    sounds.push_back({"bell.ogg", oggVorbis(4410), ""});
+    sounds.push_back({"stereo.ogg", oggVorbis(4410, 44100, 2), ""});
+    for (const Hostile& s : sounds)
+      if (s.bytes.size() <= (64u << 10))
+        std::ofstream(out / "sound" / s.name, std::ios::binary) << s.bytes;
+  }
   {
     eng::KeyValueStore store;
     if (!store.open((out / "store").string())) return 1;
