@@ -1,17 +1,12 @@
 #include "audio/sound_gate.h"
 
 #include <gtest/gtest.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <sys/un.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
 #include "support/sound_files.h"
 #include "support/temp_dir.h"
-#include "support/time_limit.h"
 
 namespace {
 
@@ -108,31 +103,12 @@ TEST(SoundGate, KindsAreToldByTheirFirstBytes) {
             SoundKind::Mp2);
 }
 
-// Pipes, devices, sockets and folders are refused on sight, never opened to wait or read for
-// ever; a symlink is judged by what it points at.
-TEST(SoundGate, SpecialFilesAreRefusedWithoutBlocking) {
+// Special files are refused as every loader refuses them (special_files_test.cpp); a symlink
+// to a sound plays, and a missing file says so.
+TEST(SoundGate, ALinkToASoundPlaysAndAMissingFileIsMissing) {
   testsupport::TempDir dir;
-  ASSERT_EQ(mkfifo(dir.file("pipe.mp3").c_str(), 0600), 0);
-  std::filesystem::create_symlink(dir.file("pipe.mp3"), dir.file("to-pipe.mp3"));
-  std::filesystem::create_directory(dir.file("folder.mp3"));
   dir.write("good.mp3", soundfiles::wav({}));
   std::filesystem::create_symlink(dir.file("good.mp3"), dir.file("to-good.mp3"));
-  const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un addr{};
-  addr.sun_family = AF_UNIX;
-  const std::string socketPath = dir.file("socket.mp3");
-  ASSERT_LT(socketPath.size(), sizeof addr.sun_path);
-  std::copy(socketPath.begin(), socketPath.end(), addr.sun_path);
-  ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  for (const std::string& path : {dir.file("pipe.mp3"), dir.file("to-pipe.mp3"),
-                                  dir.file("folder.mp3"), socketPath, std::string("/dev/zero")}) {
-    testsupport::withinSeconds(10, "reading " + path, [&] {
-      const eng::SoundFile f = eng::readSoundFile(path, "x.mp3");
-      EXPECT_EQ(f.header.problem, "not a file") << path;
-      EXPECT_TRUE(f.bytes.empty()) << path;
-    });
-  }
-  close(sock);
   EXPECT_TRUE(eng::readSoundFile(dir.file("to-good.mp3"), "to-good.mp3").ok());
   const eng::SoundFile gone = eng::readSoundFile(dir.file("gone.mp3"), "gone.mp3");
   EXPECT_TRUE(gone.missing);
