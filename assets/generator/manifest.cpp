@@ -1,11 +1,12 @@
 #include "manifest.h"
 
 #include <algorithm>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <stdexcept>
+
+#include "core/input_limits.h"
 
 namespace pack {
 namespace {
@@ -279,12 +280,13 @@ std::optional<Rgb> parseColor(const std::string& hex) {
 }
 
 std::optional<Manifest> readManifest(const std::string& path, std::string* error) {
-  std::ifstream in(path);
-  if (!in) {
-    if (error) *error = path + ": cannot open";
+  std::string why;
+  const auto text = eng::readFileAtMost(path, eng::kMaxManifestBytes, &why);
+  if (!text) {
+    if (error) *error = path + ": " + why;
     return std::nullopt;
   }
-  const Json root = Json::parse(in, nullptr, false);
+  const Json root = Json::parse(*text, nullptr, false);
   if (root.is_discarded()) {
     if (error) *error = path + ": not valid JSON";
     return std::nullopt;
