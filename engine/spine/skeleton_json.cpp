@@ -4,7 +4,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -577,8 +576,9 @@ std::shared_ptr<SkeletonData> loadSkeletonData(const std::string& jsonPath,
   std::string atlasNote;
   if (atlasPath.empty()) {
     atlasNote = "no atlas given";
-  } else if (isSpecialFile(atlasPath) || std::ifstream(atlasPath).good()) {
-    // A pipe is not opened here, where it would block: the loader refuses it.
+  } else if (std::string open; PlainFile::open(atlasPath, kMaxAtlasBytes, &open) ||
+                               (open != "missing" && open != "cannot open")) {
+    // Looked at through the guard, which never blocks on a pipe: the loader refuses it.
     std::string why;
     atlas = loadAtlas(atlasPath, &why);
     if (!atlas) {
