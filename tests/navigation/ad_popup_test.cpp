@@ -7,6 +7,7 @@
 #include "audio/audio_engine.h"
 #include "core/event.h"
 #include "navigation_fixture.h"
+#include "support/sound_files.h"
 #include "support/temp_dir.h"
 #include "toolkit/ScreenFrame.h"
 
@@ -33,8 +34,8 @@ class AdPopupTest : public NavigationTest {
  protected:
   void SetUp() override {
     NavigationTest::SetUp();
-    // A sound file that exists, so the activity's loop is live and can be paused.
-    sounds.write("loop.mp3", "loop");
+    // A sound the game plays, so the activity's loop is live and can be paused.
+    sounds.write("loop.mp3", soundfiles::wav({}));
     audio->setAssetRoot(sounds.str());
     auto scene = makeScreenScene<PausingActivity>();
     activityScene = scene;
