@@ -32,7 +32,9 @@ TEST(SoundGate, HostileSoundsAreRefusedWithTheReasonOrBounded) {
     EXPECT_LE(d.samples.size() * 2, eng::kMaxSoundPcmBytes) << h.name;
     // The header check alone refuses all but what only decoding finds.
     const eng::SoundHeader header = eng::checkSoundHeader(bytesOf(h.bytes), h.name);
-    if (!header.problem.empty()) EXPECT_EQ(header.problem, d.header.problem) << h.name;
+    if (!header.problem.empty()) {
+      EXPECT_EQ(header.problem, d.header.problem) << h.name;
+    }
   }
 }
 

@@ -31,12 +31,14 @@ TEST(SoundCheck, EachHostileSoundIsAProblemNamingWhatItIs) {
       if (p.file == file) return p.problem;
     return std::string();
   };
-  for (const auto& h : hostile)
-    if (h.says.empty())
+  for (const auto& h : hostile) {
+    if (h.says.empty()) {
       EXPECT_EQ(problemOf(h.name), "") << h.name;
-    else
+    } else {
       EXPECT_NE(problemOf(h.name).find(h.says), std::string::npos)
           << h.name << ": " << problemOf(h.name);
+    }
+  }
   EXPECT_EQ(problemOf("missing.mp3"), "missing");
 }
 
