@@ -14,7 +14,7 @@
 
 using namespace eng;
 
-static void BM_RenderFrame(benchmark::State& state) {
+static void renderFrame(benchmark::State& state, bool gathered) {
   Harness h;
   textureCache().setAssetRoot(PELLMORE_PACK_DIR);
   for (int i = 0; i < 4; ++i)
@@ -51,6 +51,7 @@ static void BM_RenderFrame(benchmark::State& state) {
   h.advance(1.0);  // let the particles fill in
 
   SoftwareRenderer r(768, 1024);
+  r.setGatheredSpans(gathered);
   RenderContext ctx(r);
   for (auto _ : state) {
     r.beginFrame(Rgba{0, 0, 0, 255});
@@ -60,6 +61,10 @@ static void BM_RenderFrame(benchmark::State& state) {
   }
   state.SetLabel(sk->loaded() ? "with skeleton" : "skeleton missing (no pack)");
 }
+static void BM_RenderFrame(benchmark::State& state) { renderFrame(state, false); }
+// The same frame through the earlier span loops that gather texels, to compare in one run.
+static void BM_RenderFrameGathered(benchmark::State& state) { renderFrame(state, true); }
 BENCHMARK(BM_RenderFrame)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RenderFrameGathered)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -219,6 +219,7 @@ struct SoftwareRenderer::State {
   }
 
   bool wide = wideSpansAvailable();
+  bool gathered = false;
 
   // Returns the paint index, or nothing when the draw cannot show.
   std::optional<std::uint32_t> addPaint(const Texture* tex, Rgba color, BlendMode blend,
@@ -226,6 +227,7 @@ struct SoftwareRenderer::State {
     DrawPaint dp;
     // Held first: the paint samples exactly these pixels until the frame is drawn.
     if (tex) dp.keep = tex->premultipliedShared();
+    dp.paint.gathered = gathered;
     span = prepare(tex, color, blend, wide, dp.paint);
     if (!span) return std::nullopt;
     paints.push_back(std::move(dp));
@@ -269,6 +271,7 @@ void SoftwareRenderer::setThreads(int n) {
 bool SoftwareRenderer::wideSpansAvailable() { return raster::wideSpansAvailable(); }
 void SoftwareRenderer::setWideSpans(bool on) { s_->wide = on && wideSpansAvailable(); }
 bool SoftwareRenderer::wideSpans() const { return s_->wide; }
+void SoftwareRenderer::setGatheredSpans(bool on) { s_->gathered = on; }
 
 void SoftwareRenderer::beginFrame(Rgba clear) {
   // Whatever was pending would be painted over.

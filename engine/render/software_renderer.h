@@ -46,6 +46,9 @@ class SoftwareRenderer final : public Renderer {
   static bool wideSpansAvailable();
   void setWideSpans(bool on);
   bool wideSpans() const;
+  // The eight-pixel loops as they were, every scaled or turned sprite's texels gathered:
+  // kept only so benchmarks can run them beside the current ones. Same picture.
+  void setGatheredSpans(bool on);
 
   // Straight-alpha copy of what was drawn so far (pending draws are done first).
   const Image& frame();

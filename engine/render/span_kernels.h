@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -64,6 +65,7 @@ struct Paint {
   std::uint32_t flat = 0;  // premultiplied colour of an untextured fill
   // Per-channel multipliers of a premultiplied texel: colour times opacity, and opacity.
   std::uint32_t mr = 255, mg = 255, mb = 255, ma = 255;
+  bool gathered = false;  // the earlier eight-pixel loops, for measuring against
 };
 
 template <Mod M>
@@ -204,7 +206,7 @@ inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels at a time with gathered texels, on machines that have AVX2.
+// Eight pixels at a time on machines that have AVX2.
 #define ENG_RENDER_AVX2 1
 #define ENG_AVX2 __attribute__((target("avx2")))
 
@@ -217,6 +219,23 @@ ENG_AVX2 inline __m256i overx16(__m256i d, __m256i s) {
   return _mm256_add_epi16(s, mulx16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
 }
 
+// Eight texels on eight destination pixels.
+template <Mod M, BlendMode B>
+ENG_AVX2 inline __m256i mix8(__m256i d, __m256i s, __m256i mul) {
+  const __m256i zero = _mm256_setzero_si256();
+  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
+  if constexpr (M != Mod::None) {
+    slo = mulx16(slo, mul);
+    shi = mulx16(shi, mul);
+  }
+  if constexpr (B == BlendMode::Normal) {
+    return _mm256_packus_epi16(overx16(_mm256_unpacklo_epi8(d, zero), slo),
+                               overx16(_mm256_unpackhi_epi8(d, zero), shi));
+  } else {
+    return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
+  }
+}
+
 template <Mod M, BlendMode B>
 ENG_AVX2 inline void blend8(std::uint32_t* dst, __m256i s, __m256i mul) {
   if (_mm256_testz_si256(s, s)) return;
@@ -227,23 +246,101 @@ ENG_AVX2 inline void blend8(std::uint32_t* dst, __m256i s, __m256i mul) {
       return;
     }
   }
-  const __m256i zero = _mm256_setzero_si256();
-  __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
-  if constexpr (M != Mod::None) {
-    slo = mulx16(slo, mul);
-    shi = mulx16(shi, mul);
-  }
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  __m256i out;
-  if constexpr (B == BlendMode::Normal) {
-    out = _mm256_packus_epi16(overx16(_mm256_unpacklo_epi8(d, zero), slo),
-                              overx16(_mm256_unpackhi_epi8(d, zero), shi));
-  } else {
-    out = _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
-  }
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), out);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), mix8<M, B>(d, s, mul));
 }
 
+// The lanes below `n` of `mask` only: a span's last few pixels.
+template <Mod M, BlendMode B>
+ENG_AVX2 inline void blendSome8(std::uint32_t* dst, __m256i s, __m256i mul, __m256i mask) {
+  const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
+  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, mix8<M, B>(d, s, mul));
+}
+
+// Texel fetches, eight pixels per next(); last(mask) fetches the final group, where lanes
+// off the mask may lie past the span.
+
+// Texels side by side, one per pixel: the picture's row as stored.
+struct RowTexels {
+  const int* src;
+  ENG_AVX2 __m256i next() {
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src));
+    src += 8;
+    return s;
+  }
+  ENG_AVX2 __m256i last(__m256i mask) const { return _mm256_maskload_epi32(src, mask); }
+};
+
+// One row of texels at a fixed step: eight pixels fall within Reach neighbouring texels,
+// loaded as they lie and moved into place.
+template <int Reach>
+struct SteppedTexels {
+  const int* src;
+  __m256i U, dU, wMax;
+  std::int32_t low, lowStep;  // the position of the group's leftmost texel, and its step
+  int maxBase;                // tw - Reach, so the loads stay inside the row
+  ENG_AVX2 __m256i next() {
+    const __m256i tx =
+        _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), _mm256_setzero_si256()), wMax);
+    const int base = std::clamp(low >> 16, 0, maxBase);
+    const __m256i idx = _mm256_sub_epi32(tx, _mm256_set1_epi32(base));
+    const int* at = src + base;
+    __m256i s =
+        _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(at)), idx);
+    if constexpr (Reach == 16) {
+      const __m256i hi = _mm256_permutevar8x32_epi32(
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + 8)), idx);
+      s = _mm256_blendv_epi8(s, hi, _mm256_cmpgt_epi32(idx, _mm256_set1_epi32(7)));
+    }
+    U = _mm256_add_epi32(U, dU);
+    low += lowStep;
+    return s;
+  }
+  ENG_AVX2 __m256i last(__m256i) { return next(); }
+};
+
+// Any mapping: each texel's address worked out and loaded on its own (faster here than
+// the AVX2 gather, which waits on all eight).
+struct LoadedTexels {
+  const int* tex;
+  __m256i U, V, dU, dV, wMax, hMax, stride;
+  bool gather;  // the earlier loop's gather, kept to measure the loads against
+  ENG_AVX2 __m256i next() {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), wMax);
+    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), hMax);
+    const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
+    U = _mm256_add_epi32(U, dU);
+    V = _mm256_add_epi32(V, dV);
+    if (gather) return _mm256_i32gather_epi32(tex, idx, 4);
+    alignas(32) int at[8];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
+    __m128i lo = _mm_cvtsi32_si128(tex[at[0]]), hi = _mm_cvtsi32_si128(tex[at[4]]);
+    lo = _mm_insert_epi32(lo, tex[at[1]], 1);
+    hi = _mm_insert_epi32(hi, tex[at[5]], 1);
+    lo = _mm_insert_epi32(lo, tex[at[2]], 2);
+    hi = _mm_insert_epi32(hi, tex[at[6]], 2);
+    lo = _mm_insert_epi32(lo, tex[at[3]], 3);
+    hi = _mm_insert_epi32(hi, tex[at[7]], 3);
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+  }
+  ENG_AVX2 __m256i last(__m256i) { return next(); }
+};
+
+// Whole groups of eight, then the rest under a mask when `tail`; returns the first pixel
+// left undone.
+template <Mod M, BlendMode B, class Texels>
+ENG_AVX2 int run8(std::uint32_t* __restrict row, int x, int x1, Texels& t, __m256i mul, bool tail) {
+  for (; x + 8 <= x1; x += 8) blend8<M, B>(row + x, t.next(), mul);
+  if (!tail || x == x1) return x;
+  const __m256i mask =
+      _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+  blendSome8<M, B>(row + x, t.last(mask), mul, mask);
+  return x1;
+}
+
+// With `p.gathered` the earlier loops: texels gathered unless unscaled, and the last few
+// pixels left to the narrower loops.
 template <Mod M, BlendMode B>
 ENG_AVX2 int spanTextured8(std::uint32_t* __restrict row, int x, int x1, std::int32_t u,
                            std::int32_t v, std::int32_t du, std::int32_t dv, const Paint& p) {
@@ -256,39 +353,64 @@ ENG_AVX2 int spanTextured8(std::uint32_t* __restrict row, int x, int x1, std::in
   } else {
     mul = _mm256_set1_epi16(static_cast<short>(p.ma));
   }
-  if (du == 65536 && dv == 0) {
-    const int tx0 = u >> 16, ty = v >> 16, n = (x1 - x) & ~7;
-    if (tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) {
-      const int* src = tex + static_cast<std::ptrdiff_t>(ty) * p.tw + tx0;
-      for (int k = 0; k < n; k += 8)
-        blend8<M, B>(row + x + k, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + k)),
-                     mul);
-      return x + n;
+  const bool tail = !p.gathered;
+  if (dv == 0) {
+    const int n = p.gathered ? (x1 - x) & ~7 : x1 - x;
+    const int tx0 = u >> 16, ty = v >> 16;
+    const int* src = tex + static_cast<std::ptrdiff_t>(std::clamp(ty, 0, p.th - 1)) * p.tw;
+    if (du == 65536 && tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) {
+      RowTexels t{src + tx0};
+      return run8<M, B>(row, x, x1, t, mul, tail);
+    }
+    // Eight pixels cover at most ceil(7 * du) + 1 texels of the row.
+    const std::int64_t spread = 7 * std::abs(std::int64_t{du});
+    const int reach = spread <= 7 * 65536 ? 8 : spread <= 15 * 65536 ? 16 : 0;
+    if (!p.gathered && reach != 0 && p.tw >= reach) {
+      const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+      const __m256i U =
+          _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+      const std::int32_t low = du < 0 ? u + 7 * du : u;
+      if (reach == 8) {
+        SteppedTexels<8> t{
+            src, U, _mm256_set1_epi32(8 * du), _mm256_set1_epi32(p.tw - 1), low, 8 * du, p.tw - 8};
+        return run8<M, B>(row, x, x1, t, mul, tail);
+      }
+      SteppedTexels<16> t{
+          src, U, _mm256_set1_epi32(8 * du), _mm256_set1_epi32(p.tw - 1), low, 8 * du, p.tw - 16};
+      return run8<M, B>(row, x, x1, t, mul, tail);
     }
   }
   const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  __m256i U =
-      _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-  __m256i V =
-      _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv)));
-  const __m256i dU = _mm256_set1_epi32(8 * du), dV = _mm256_set1_epi32(8 * dv);
-  const __m256i zero = _mm256_setzero_si256(), wMax = _mm256_set1_epi32(p.tw - 1),
-                hMax = _mm256_set1_epi32(p.th - 1), stride = _mm256_set1_epi32(p.tw);
-  for (; x + 8 <= x1; x += 8) {
-    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), wMax);
-    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), hMax);
-    const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
-    blend8<M, B>(row + x, _mm256_i32gather_epi32(tex, idx, 4), mul);
-    U = _mm256_add_epi32(U, dU);
-    V = _mm256_add_epi32(V, dV);
-  }
-  return x;
+  LoadedTexels t{
+      tex,
+      _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du))),
+      _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv))),
+      _mm256_set1_epi32(8 * du),
+      _mm256_set1_epi32(8 * dv),
+      _mm256_set1_epi32(p.tw - 1),
+      _mm256_set1_epi32(p.th - 1),
+      _mm256_set1_epi32(p.tw),
+      p.gathered};
+  return run8<M, B>(row, x, x1, t, mul, tail);
 }
 #endif
 
 // Texel coordinates in 16.16 fixed point, stepped along the row.
 using SpanFn = void (*)(std::uint32_t* row, int x0, int x1, std::int64_t u, std::int64_t v,
                         std::int64_t du, std::int64_t dv, const Paint& p);
+
+// One pixel at a time: the reference the vector loops must match exactly.
+template <Mod M, BlendMode B>
+void spanTexturedScalar(std::uint32_t* __restrict row, int x, int x1, std::int64_t u,
+                        std::int64_t v, std::int64_t du, std::int64_t dv, const Paint& p) {
+  const std::uint32_t* __restrict tex = p.texels;
+  const std::int64_t wMax = p.tw - 1, hMax = p.th - 1, stride = p.tw;
+  for (; x < x1; ++x, u += du, v += dv) {
+    const std::int64_t tx = std::clamp<std::int64_t>(u >> 16, 0, wMax);
+    const std::int64_t ty = std::clamp<std::int64_t>(v >> 16, 0, hMax);
+    blendPixel<B>(row[x], modulate<M>(tex[ty * stride + tx], p));
+  }
+}
 
 template <Mod M, BlendMode B, bool Wide = false>
 void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u, std::int64_t v,
@@ -312,13 +434,7 @@ void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u,
     v += dv * (x - x4);
   }
 #endif
-  const std::uint32_t* __restrict tex = p.texels;
-  const std::int64_t wMax = p.tw - 1, hMax = p.th - 1, stride = p.tw;
-  for (; x < x1; ++x, u += du, v += dv) {
-    const std::int64_t tx = std::clamp<std::int64_t>(u >> 16, 0, wMax);
-    const std::int64_t ty = std::clamp<std::int64_t>(v >> 16, 0, hMax);
-    blendPixel<B>(row[x], modulate<M>(tex[ty * stride + tx], p));
-  }
+  spanTexturedScalar<M, B>(row, x, x1, u, v, du, dv, p);
 }
 
 template <BlendMode B>

@@ -253,13 +253,16 @@ TEST(SoftwareRenderer, ThreadsAndVectorWidthDoNotChangeThePicture) {
   drawBusyScene(reference);
   struct Case {
     int threads;
-    bool wide;
+    bool wide, gathered;
   };
-  for (const Case c : {Case{3, false}, Case{1, true}, Case{4, true}}) {
-    SCOPED_TRACE(::testing::Message() << c.threads << " threads, wide " << c.wide);
+  for (const Case c :
+       {Case{3, false, false}, Case{1, true, false}, Case{4, true, false}, Case{1, true, true}}) {
+    SCOPED_TRACE(::testing::Message()
+                 << c.threads << " threads, wide " << c.wide << ", gathered " << c.gathered);
     if (c.wide && !SoftwareRenderer::wideSpansAvailable()) continue;
     SoftwareRenderer r(kW, kH, c.threads);
     r.setWideSpans(c.wide);
+    r.setGatheredSpans(c.gathered);
     EXPECT_EQ(r.threads(), c.threads);
     EXPECT_EQ(r.wideSpans(), c.wide);
     drawBusyScene(r);
