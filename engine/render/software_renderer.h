@@ -41,8 +41,8 @@ class SoftwareRenderer final : public Renderer {
   // Up to four, fewer on smaller machines.
   static int defaultThreads();
 
-  // Eight-pixel loops on processors with AVX2 (the default there); the picture is the same
-  // either way.
+  // Eight-pixel loops on processors with AVX2, sixteen with AVX-512 (the default there);
+  // the picture is the same either way.
   static bool wideSpansAvailable();
   void setWideSpans(bool on);
   bool wideSpans() const;

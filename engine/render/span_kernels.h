@@ -206,37 +206,64 @@ inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
 #endif
 
 #if defined(__x86_64__) && defined(__GNUC__)
-// Eight pixels at a time on machines that have AVX2.
+// Eight pixels at a time on machines that have AVX2, sixteen on those with AVX-512.
 #define ENG_RENDER_AVX2 1
 #define ENG_AVX2 __attribute__((target("avx2")))
+#define ENG_AVX512 __attribute__((target("avx2,avx512f,avx512bw")))
 
+// The texel multipliers of a paint in the four 16-bit lanes of a pixel.
+template <Mod M>
+inline std::int64_t multiplierLanes(const Paint& p) {
+  const std::uint64_t a = p.ma;
+  if constexpr (M == Mod::Tint)
+    return static_cast<std::int64_t>(p.mr | std::uint64_t{p.mg} << 16 | std::uint64_t{p.mb} << 32 |
+                                     a << 48);
+  return static_cast<std::int64_t>(a * 0x0001000100010001u);
+}
+
+// x * y / 255 rounded in 16-bit lanes: (t + (t >> 8)) >> 8 with t = x * y + 128 (below
+// 65536) is t * 257 >> 16. `Before`: the earlier loops' arithmetic, kept with them.
+template <bool Before>
 ENG_AVX2 inline __m256i mulx16(__m256i a, __m256i b) {
   const __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a, b), _mm256_set1_epi16(128));
-  return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  if constexpr (Before) return _mm256_srli_epi16(_mm256_add_epi16(t, _mm256_srli_epi16(t, 8)), 8);
+  return _mm256_mulhi_epu16(t, _mm256_set1_epi16(257));
 }
+
+// Bytes 6 and 14 (the alpha of two pixels widened to 16-bit lanes) into all four lanes of
+// their pixel.
+inline __m128i alphaLanes() {
+  return _mm_setr_epi8(6, -128, 6, -128, 6, -128, 6, -128, 14, -128, 14, -128, 14, -128, 14, -128);
+}
+
+template <bool Before>
 ENG_AVX2 inline __m256i overx16(__m256i d, __m256i s) {
-  const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
-  return _mm256_add_epi16(s, mulx16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  if constexpr (Before) {
+    const __m256i a = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s, 0xFF), 0xFF);
+    return _mm256_add_epi16(s, mulx16<true>(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a)));
+  }
+  const __m256i a = _mm256_shuffle_epi8(s, _mm256_broadcastsi128_si256(alphaLanes()));
+  return _mm256_add_epi16(s, mulx16<false>(d, _mm256_xor_si256(a, _mm256_set1_epi16(255))));
 }
 
 // Eight texels on eight destination pixels.
-template <Mod M, BlendMode B>
+template <Mod M, BlendMode B, bool Before>
 ENG_AVX2 inline __m256i mix8(__m256i d, __m256i s, __m256i mul) {
   const __m256i zero = _mm256_setzero_si256();
   __m256i slo = _mm256_unpacklo_epi8(s, zero), shi = _mm256_unpackhi_epi8(s, zero);
   if constexpr (M != Mod::None) {
-    slo = mulx16(slo, mul);
-    shi = mulx16(shi, mul);
+    slo = mulx16<Before>(slo, mul);
+    shi = mulx16<Before>(shi, mul);
   }
   if constexpr (B == BlendMode::Normal) {
-    return _mm256_packus_epi16(overx16(_mm256_unpacklo_epi8(d, zero), slo),
-                               overx16(_mm256_unpackhi_epi8(d, zero), shi));
+    return _mm256_packus_epi16(overx16<Before>(_mm256_unpacklo_epi8(d, zero), slo),
+                               overx16<Before>(_mm256_unpackhi_epi8(d, zero), shi));
   } else {
     return _mm256_adds_epu8(d, _mm256_packus_epi16(slo, shi));
   }
 }
 
-template <Mod M, BlendMode B>
+template <Mod M, BlendMode B, bool Before>
 ENG_AVX2 inline void blend8(std::uint32_t* dst, __m256i s, __m256i mul) {
   if (_mm256_testz_si256(s, s)) return;
   if constexpr (M == Mod::None && B == BlendMode::Normal) {
@@ -247,14 +274,7 @@ ENG_AVX2 inline void blend8(std::uint32_t* dst, __m256i s, __m256i mul) {
     }
   }
   const __m256i d = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dst));
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), mix8<M, B>(d, s, mul));
-}
-
-// The lanes below `n` of `mask` only: a span's last few pixels.
-template <Mod M, BlendMode B>
-ENG_AVX2 inline void blendSome8(std::uint32_t* dst, __m256i s, __m256i mul, __m256i mask) {
-  const __m256i d = _mm256_maskload_epi32(reinterpret_cast<const int*>(dst), mask);
-  _mm256_maskstore_epi32(reinterpret_cast<int*>(dst), mask, mix8<M, B>(d, s, mul));
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst), mix8<M, B, Before>(d, s, mul));
 }
 
 // Texel fetches, eight pixels per next(); last(mask) fetches the final group, where lanes
@@ -299,12 +319,24 @@ struct SteppedTexels {
   ENG_AVX2 __m256i last(__m256i) { return next(); }
 };
 
+// Texels tex[at[0]] .. tex[at[7]], each loaded on its own.
+ENG_AVX2 inline __m256i loadEight(const int* tex, const int* at) {
+  __m128i lo = _mm_cvtsi32_si128(tex[at[0]]), hi = _mm_cvtsi32_si128(tex[at[4]]);
+  lo = _mm_insert_epi32(lo, tex[at[1]], 1);
+  hi = _mm_insert_epi32(hi, tex[at[5]], 1);
+  lo = _mm_insert_epi32(lo, tex[at[2]], 2);
+  hi = _mm_insert_epi32(hi, tex[at[6]], 2);
+  lo = _mm_insert_epi32(lo, tex[at[3]], 3);
+  hi = _mm_insert_epi32(hi, tex[at[7]], 3);
+  return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
 // Any mapping: each texel's address worked out and loaded on its own (faster here than
 // the AVX2 gather, which waits on all eight).
 struct LoadedTexels {
   const int* tex;
   __m256i U, V, dU, dV, wMax, hMax, stride;
-  bool gather;  // the earlier loop's gather, kept to measure the loads against
+  bool gather;  // the earlier loops' gather
   ENG_AVX2 __m256i next() {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), wMax);
@@ -315,83 +347,278 @@ struct LoadedTexels {
     if (gather) return _mm256_i32gather_epi32(tex, idx, 4);
     alignas(32) int at[8];
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
-    __m128i lo = _mm_cvtsi32_si128(tex[at[0]]), hi = _mm_cvtsi32_si128(tex[at[4]]);
-    lo = _mm_insert_epi32(lo, tex[at[1]], 1);
-    hi = _mm_insert_epi32(hi, tex[at[5]], 1);
-    lo = _mm_insert_epi32(lo, tex[at[2]], 2);
-    hi = _mm_insert_epi32(hi, tex[at[6]], 2);
-    lo = _mm_insert_epi32(lo, tex[at[3]], 3);
-    hi = _mm_insert_epi32(hi, tex[at[7]], 3);
-    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+    return loadEight(tex, at);
   }
   ENG_AVX2 __m256i last(__m256i) { return next(); }
 };
 
 // Whole groups of eight, then the rest under a mask when `tail`; returns the first pixel
 // left undone.
-template <Mod M, BlendMode B, class Texels>
+template <Mod M, BlendMode B, bool Before, class Texels>
 ENG_AVX2 int run8(std::uint32_t* __restrict row, int x, int x1, Texels& t, __m256i mul, bool tail) {
-  for (; x + 8 <= x1; x += 8) blend8<M, B>(row + x, t.next(), mul);
+  for (; x + 8 <= x1; x += 8) blend8<M, B, Before>(row + x, t.next(), mul);
   if (!tail || x == x1) return x;
   const __m256i mask =
       _mm256_cmpgt_epi32(_mm256_set1_epi32(x1 - x), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
-  blendSome8<M, B>(row + x, t.last(mask), mul, mask);
+  const __m256i s = t.last(mask);
+  int* dst = reinterpret_cast<int*>(row + x);
+  _mm256_maskstore_epi32(dst, mask, mix8<M, B, Before>(_mm256_maskload_epi32(dst, mask), s, mul));
   return x1;
 }
 
-// With `p.gathered` the earlier loops: texels gathered unless unscaled, and the last few
-// pixels left to the narrower loops.
+ENG_AVX2 inline __m256i stepped8(std::int32_t u, std::int32_t du) {
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  return _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
+}
+
+// The loops as they were before texel rows were loaded directly, for measuring against:
+// texels gathered unless unscaled, the last few pixels left to the narrower loops.
+template <Mod M, BlendMode B>
+ENG_AVX2 int spanGathered8(std::uint32_t* __restrict row, int x, int x1, std::int32_t u,
+                           std::int32_t v, std::int32_t du, std::int32_t dv, const Paint& p) {
+  const int* tex = reinterpret_cast<const int*>(p.texels);
+  const __m256i mul = _mm256_set1_epi64x(multiplierLanes<M>(p));
+  const int tx0 = u >> 16, ty = v >> 16, n = (x1 - x) & ~7;
+  if (du == 65536 && dv == 0 && tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) {
+    RowTexels t{tex + static_cast<std::ptrdiff_t>(ty) * p.tw + tx0};
+    return run8<M, B, true>(row, x, x1, t, mul, false);
+  }
+  LoadedTexels t{tex,
+                 stepped8(u, du),
+                 stepped8(v, dv),
+                 _mm256_set1_epi32(8 * du),
+                 _mm256_set1_epi32(8 * dv),
+                 _mm256_set1_epi32(p.tw - 1),
+                 _mm256_set1_epi32(p.th - 1),
+                 _mm256_set1_epi32(p.tw),
+                 true};
+  return run8<M, B, true>(row, x, x1, t, mul, false);
+}
+
+// How a row of texels can be read without a gather: 0 not at all (turned, or too steep a
+// step for a picture this wide), 1 as stored (unscaled, inside the picture), otherwise the
+// number of neighbouring texels that `lanes` pixels at step du fall within.
+inline int rowReach(std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, int n,
+                    int lanes, const Paint& p) {
+  if (dv != 0) return 0;
+  const int tx0 = u >> 16, ty = v >> 16;
+  if (du == 65536 && tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) return 1;
+  // `lanes` pixels cover at most ceil((lanes - 1) * du) + 1 texels.
+  const std::int64_t spread = (lanes - 1) * std::abs(std::int64_t{du});
+  const int reach = spread <= (lanes - 1) * std::int64_t{65536}       ? lanes
+                    : spread <= (2 * lanes - 1) * std::int64_t{65536} ? 2 * lanes
+                                                                      : 0;
+  return p.tw >= reach ? reach : 0;
+}
+
+// The row a span with dv == 0 reads, clamped to the picture.
+inline const int* texelRow(std::int32_t v, const Paint& p) {
+  return reinterpret_cast<const int*>(p.texels) +
+         static_cast<std::ptrdiff_t>(std::clamp(v >> 16, 0, p.th - 1)) * p.tw;
+}
+
 template <Mod M, BlendMode B>
 ENG_AVX2 int spanTextured8(std::uint32_t* __restrict row, int x, int x1, std::int32_t u,
                            std::int32_t v, std::int32_t du, std::int32_t dv, const Paint& p) {
-  const int* tex = reinterpret_cast<const int*>(p.texels);
-  __m256i mul;
-  if constexpr (M == Mod::Tint) {
-    const auto r = static_cast<short>(p.mr), g = static_cast<short>(p.mg),
-               b = static_cast<short>(p.mb), a = static_cast<short>(p.ma);
-    mul = _mm256_setr_epi16(r, g, b, a, r, g, b, a, r, g, b, a, r, g, b, a);
+  if (p.gathered) return spanGathered8<M, B>(row, x, x1, u, v, du, dv, p);
+  const __m256i mul = _mm256_set1_epi64x(multiplierLanes<M>(p));
+  const int reach = rowReach(u, v, du, dv, x1 - x, 8, p);
+  if (reach == 1) {
+    RowTexels t{texelRow(v, p) + (u >> 16)};
+    return run8<M, B, false>(row, x, x1, t, mul, true);
+  }
+  // The position of a group's leftmost texel (stepped rows have a small du: no overflow).
+  const auto left = [&](int lanes) { return du < 0 ? u + (lanes - 1) * du : u; };
+  if (reach == 8) {
+    SteppedTexels<8> t{texelRow(v, p),
+                       stepped8(u, du),
+                       _mm256_set1_epi32(8 * du),
+                       _mm256_set1_epi32(p.tw - 1),
+                       left(8),
+                       8 * du,
+                       p.tw - 8};
+    return run8<M, B, false>(row, x, x1, t, mul, true);
+  }
+  if (reach == 16) {
+    SteppedTexels<16> t{texelRow(v, p),
+                        stepped8(u, du),
+                        _mm256_set1_epi32(8 * du),
+                        _mm256_set1_epi32(p.tw - 1),
+                        left(8),
+                        8 * du,
+                        p.tw - 16};
+    return run8<M, B, false>(row, x, x1, t, mul, true);
+  }
+  LoadedTexels t{reinterpret_cast<const int*>(p.texels),
+                 stepped8(u, du),
+                 stepped8(v, dv),
+                 _mm256_set1_epi32(8 * du),
+                 _mm256_set1_epi32(8 * dv),
+                 _mm256_set1_epi32(p.tw - 1),
+                 _mm256_set1_epi32(p.th - 1),
+                 _mm256_set1_epi32(p.tw),
+                 false};
+  return run8<M, B, false>(row, x, x1, t, mul, true);
+}
+
+// The same sixteen pixels at a time, with AVX-512's masks for the last few.
+ENG_AVX512 inline __m512i mulx32(__m512i a, __m512i b) {
+  const __m512i t = _mm512_add_epi16(_mm512_mullo_epi16(a, b), _mm512_set1_epi16(128));
+  return _mm512_mulhi_epu16(t, _mm512_set1_epi16(257));
+}
+
+ENG_AVX512 inline __m512i overx32(__m512i d, __m512i s) {
+  const __m512i a = _mm512_shuffle_epi8(s, _mm512_broadcast_i32x4(alphaLanes()));
+  return _mm512_add_epi16(s, mulx32(d, _mm512_xor_si512(a, _mm512_set1_epi16(255))));
+}
+
+template <Mod M, BlendMode B>
+ENG_AVX512 inline __m512i mix16(__m512i d, __m512i s, __m512i mul) {
+  const __m512i zero = _mm512_setzero_si512();
+  __m512i slo = _mm512_unpacklo_epi8(s, zero), shi = _mm512_unpackhi_epi8(s, zero);
+  if constexpr (M != Mod::None) {
+    slo = mulx32(slo, mul);
+    shi = mulx32(shi, mul);
+  }
+  if constexpr (B == BlendMode::Normal) {
+    return _mm512_packus_epi16(overx32(_mm512_unpacklo_epi8(d, zero), slo),
+                               overx32(_mm512_unpackhi_epi8(d, zero), shi));
   } else {
-    mul = _mm256_set1_epi16(static_cast<short>(p.ma));
+    return _mm512_adds_epu8(d, _mm512_packus_epi16(slo, shi));
   }
-  const bool tail = !p.gathered;
-  if (dv == 0) {
-    const int n = p.gathered ? (x1 - x) & ~7 : x1 - x;
-    const int tx0 = u >> 16, ty = v >> 16;
-    const int* src = tex + static_cast<std::ptrdiff_t>(std::clamp(ty, 0, p.th - 1)) * p.tw;
-    if (du == 65536 && tx0 >= 0 && tx0 + n <= p.tw && ty >= 0 && ty < p.th) {
-      RowTexels t{src + tx0};
-      return run8<M, B>(row, x, x1, t, mul, tail);
-    }
-    // Eight pixels cover at most ceil(7 * du) + 1 texels of the row.
-    const std::int64_t spread = 7 * std::abs(std::int64_t{du});
-    const int reach = spread <= 7 * 65536 ? 8 : spread <= 15 * 65536 ? 16 : 0;
-    if (!p.gathered && reach != 0 && p.tw >= reach) {
-      const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-      const __m256i U =
-          _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du)));
-      const std::int32_t low = du < 0 ? u + 7 * du : u;
-      if (reach == 8) {
-        SteppedTexels<8> t{
-            src, U, _mm256_set1_epi32(8 * du), _mm256_set1_epi32(p.tw - 1), low, 8 * du, p.tw - 8};
-        return run8<M, B>(row, x, x1, t, mul, tail);
-      }
-      SteppedTexels<16> t{
-          src, U, _mm256_set1_epi32(8 * du), _mm256_set1_epi32(p.tw - 1), low, 8 * du, p.tw - 16};
-      return run8<M, B>(row, x, x1, t, mul, tail);
+}
+
+template <Mod M, BlendMode B>
+ENG_AVX512 inline void blend16(std::uint32_t* dst, __m512i s, __m512i mul) {
+  if (_mm512_test_epi32_mask(s, s) == 0) return;
+  if constexpr (M == Mod::None && B == BlendMode::Normal) {
+    if (_mm512_cmpge_epu32_mask(s, _mm512_set1_epi32(static_cast<int>(0xFF000000u))) == 0xFFFF) {
+      _mm512_storeu_si512(dst, s);
+      return;
     }
   }
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  LoadedTexels t{
-      tex,
-      _mm256_add_epi32(_mm256_set1_epi32(u), _mm256_mullo_epi32(lane, _mm256_set1_epi32(du))),
-      _mm256_add_epi32(_mm256_set1_epi32(v), _mm256_mullo_epi32(lane, _mm256_set1_epi32(dv))),
-      _mm256_set1_epi32(8 * du),
-      _mm256_set1_epi32(8 * dv),
-      _mm256_set1_epi32(p.tw - 1),
-      _mm256_set1_epi32(p.th - 1),
-      _mm256_set1_epi32(p.tw),
-      p.gathered};
-  return run8<M, B>(row, x, x1, t, mul, tail);
+  _mm512_storeu_si512(dst, mix16<M, B>(_mm512_loadu_si512(dst), s, mul));
+}
+
+struct RowTexels16 {
+  const int* src;
+  ENG_AVX512 __m512i next() {
+    const __m512i s = _mm512_loadu_si512(src);
+    src += 16;
+    return s;
+  }
+  ENG_AVX512 __m512i last(__mmask16 k) const { return _mm512_maskz_loadu_epi32(k, src); }
+};
+
+template <int Reach>
+struct SteppedTexels16 {
+  const int* src;
+  __m512i U, dU, wMax;
+  std::int32_t low, lowStep;
+  int maxBase;
+  ENG_AVX512 __m512i next() {
+    const __m512i tx =
+        _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, 16), _mm512_setzero_si512()), wMax);
+    const int base = std::clamp(low >> 16, 0, maxBase);
+    const __m512i idx = _mm512_sub_epi32(tx, _mm512_set1_epi32(base));
+    const int* at = src + base;
+    __m512i s;
+    if constexpr (Reach == 16)
+      s = _mm512_permutexvar_epi32(idx, _mm512_loadu_si512(at));
+    else
+      s = _mm512_permutex2var_epi32(_mm512_loadu_si512(at), idx, _mm512_loadu_si512(at + 16));
+    U = _mm512_add_epi32(U, dU);
+    low += lowStep;
+    return s;
+  }
+  ENG_AVX512 __m512i last(__mmask16) { return next(); }
+};
+
+struct LoadedTexels16 {
+  const int* tex;
+  __m512i U, V, dU, dV, wMax, hMax, stride;
+  ENG_AVX512 __m512i next() {
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i tx = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, 16), zero), wMax);
+    const __m512i ty = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(V, 16), zero), hMax);
+    alignas(64) int at[16];
+    _mm512_store_si512(at, _mm512_add_epi32(_mm512_mullo_epi32(ty, stride), tx));
+    U = _mm512_add_epi32(U, dU);
+    V = _mm512_add_epi32(V, dV);
+    return _mm512_inserti64x4(_mm512_castsi256_si512(loadEight(tex, at)), loadEight(tex, at + 8),
+                              1);
+  }
+  ENG_AVX512 __m512i last(__mmask16) { return next(); }
+};
+
+template <Mod M, BlendMode B, class Texels>
+ENG_AVX512 int run16(std::uint32_t* __restrict row, int x, int x1, Texels& t, __m512i mul) {
+  for (; x + 16 <= x1; x += 16) blend16<M, B>(row + x, t.next(), mul);
+  if (x == x1) return x;
+  const auto k = static_cast<__mmask16>((1u << (x1 - x)) - 1);
+  const __m512i s = t.last(k);
+  std::uint32_t* dst = row + x;
+  _mm512_mask_storeu_epi32(dst, k, mix16<M, B>(_mm512_maskz_loadu_epi32(k, dst), s, mul));
+  return x1;
+}
+
+// Lane i at u + i * du, wrapping as the loops' 32-bit steps do (lanes past a span's end
+// may).
+ENG_AVX512 inline __m512i stepped16(std::int32_t u, std::int32_t du) {
+  const __m512i lane = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  return _mm512_add_epi32(_mm512_set1_epi32(u), _mm512_mullo_epi32(lane, _mm512_set1_epi32(du)));
+}
+inline std::int32_t times16(std::int32_t d) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(d) * 16u);
+}
+
+template <Mod M, BlendMode B>
+ENG_AVX512 int spanTextured16(std::uint32_t* __restrict row, int x, int x1, std::int32_t u,
+                              std::int32_t v, std::int32_t du, std::int32_t dv, const Paint& p) {
+  const __m512i mul = _mm512_set1_epi64(multiplierLanes<M>(p));
+  const int reach = rowReach(u, v, du, dv, x1 - x, 16, p);
+  if (reach == 1) {
+    RowTexels16 t{texelRow(v, p) + (u >> 16)};
+    return run16<M, B>(row, x, x1, t, mul);
+  }
+  const auto left = [&](int lanes) { return du < 0 ? u + (lanes - 1) * du : u; };
+  if (reach == 16) {
+    SteppedTexels16<16> t{texelRow(v, p),
+                          stepped16(u, du),
+                          _mm512_set1_epi32(16 * du),
+                          _mm512_set1_epi32(p.tw - 1),
+                          left(16),
+                          16 * du,
+                          p.tw - 16};
+    return run16<M, B>(row, x, x1, t, mul);
+  }
+  if (reach == 32) {
+    SteppedTexels16<32> t{texelRow(v, p),
+                          stepped16(u, du),
+                          _mm512_set1_epi32(16 * du),
+                          _mm512_set1_epi32(p.tw - 1),
+                          left(16),
+                          16 * du,
+                          p.tw - 32};
+    return run16<M, B>(row, x, x1, t, mul);
+  }
+  LoadedTexels16 t{reinterpret_cast<const int*>(p.texels),
+                   stepped16(u, du),
+                   stepped16(v, dv),
+                   _mm512_set1_epi32(times16(du)),
+                   _mm512_set1_epi32(times16(dv)),
+                   _mm512_set1_epi32(p.tw - 1),
+                   _mm512_set1_epi32(p.th - 1),
+                   _mm512_set1_epi32(p.tw)};
+  return run16<M, B>(row, x, x1, t, mul);
+}
+
+inline bool avx512Available() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  }();
+  return yes;
 }
 #endif
 
@@ -420,10 +647,13 @@ void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u,
   if (x1 - x0 >= 4 && p.tw < 32768 && p.th < 32768 && vectorFits(u, du, x1 - x0) &&
       vectorFits(v, dv, x1 - x0)) {
 #if defined(ENG_RENDER_AVX2)
-    if constexpr (Wide)
-      x = spanTextured8<M, B>(row, x, x1, static_cast<std::int32_t>(u),
-                              static_cast<std::int32_t>(v), static_cast<std::int32_t>(du),
-                              static_cast<std::int32_t>(dv), p);
+    if constexpr (Wide) {
+      const auto u32 = static_cast<std::int32_t>(u), v32 = static_cast<std::int32_t>(v),
+                 du32 = static_cast<std::int32_t>(du), dv32 = static_cast<std::int32_t>(dv);
+      x = avx512Available() && !p.gathered
+              ? spanTextured16<M, B>(row, x, x1, u32, v32, du32, dv32, p)
+              : spanTextured8<M, B>(row, x, x1, u32, v32, du32, dv32, p);
+    }
 #endif
     u += du * (x - x0);
     v += dv * (x - x0);

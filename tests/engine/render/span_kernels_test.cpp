@@ -1,4 +1,5 @@
-// The vector span loops against the one-pixel-at-a-time loop, pixel for pixel.
+// The vector span loops (4, 8 and 16 pixels, each where the machine has it) against the
+// one-pixel-at-a-time loop, pixel for pixel.
 #include "render/span_kernels.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,8 @@ const Span kSpans[] = {
     {"scale exactly 0.5", 64, 8, 0.5, 3.0, 2, 0},
     {"the largest step within sixteen texels", 64, 8, 0.99999, 3.0, 140434.0 / 65536, 0},
     {"just over it", 64, 8, 0.99999, 3.0, 140435.0 / 65536, 0},
+    {"the largest step within thirty-two texels", 64, 8, 0.99999, 3.0, 135441.0 / 65536, 0},
+    {"just over that", 64, 8, 0.99999, 3.0, 135442.0 / 65536, 0},
     {"scale 0.2", 64, 8, 0.5, 3.0, 5, 0},
     {"to the last texel of the row", 64, 8, 50.0, 3.0, 0.37, 0},
     {"past the last texel, clamped", 64, 8, 60.0, 3.0, 0.8, 0},
@@ -71,6 +74,7 @@ const Span kSpans[] = {
     {"a picture narrower than eight", 5, 3, 0.5, 1.5, 0.4, 0},
     {"a picture twelve wide, scale 0.6", 12, 3, 0.5, 1.5, 1.6, 0},
     {"a picture sixteen wide, scale 0.5", 16, 3, 15.5, 0.5, -2, 0},
+    {"a picture thirty-two wide, scale 0.5", 32, 3, 0.99999, 0.5, 2, 0},
     {"a single texel", 1, 1, 0.5, 0.5, 0.25, 0},
     {"turned 30 degrees", 64, 48, 10.0, 4.0, 0.866, 0.5},
     {"turned and mirrored, leaving the picture", 64, 48, 60.0, 40.0, -1.2, 0.9},
@@ -106,11 +110,23 @@ void expectSameAsScalar(Rgba color) {
         auto narrow = start;
         spanTextured<M, B, false>(narrow.data(), kX0, kX0 + n, u, v, du, dv, p);
         EXPECT_EQ(narrow, want);
-        if (wideSpansAvailable()) {
-          auto wide = start;
-          spanTextured<M, B, true>(wide.data(), kX0, kX0 + n, u, v, du, dv, p);
-          EXPECT_EQ(wide, want);
-        }
+        if (!wideSpansAvailable()) continue;
+        auto wide = start;  // the widest loop this machine has
+        spanTextured<M, B, true>(wide.data(), kX0, kX0 + n, u, v, du, dv, p);
+        EXPECT_EQ(wide, want);
+        if (gathered) continue;  // the earlier eight-pixel loop leaves its tail to the others
+        const auto u32 = static_cast<std::int32_t>(u), v32 = static_cast<std::int32_t>(v),
+                   du32 = static_cast<std::int32_t>(du), dv32 = static_cast<std::int32_t>(dv);
+        auto eight = start;
+        const int end8 = spanTextured8<M, B>(eight.data(), kX0, kX0 + n, u32, v32, du32, dv32, p);
+        EXPECT_EQ(end8, kX0 + n);
+        EXPECT_EQ(eight, want);
+        if (!avx512Available()) continue;
+        auto sixteen = start;
+        const int end16 =
+            spanTextured16<M, B>(sixteen.data(), kX0, kX0 + n, u32, v32, du32, dv32, p);
+        EXPECT_EQ(end16, kX0 + n);
+        EXPECT_EQ(sixteen, want);
       }
     }
   }
