@@ -653,6 +653,7 @@ void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u,
       x = avx512Available() && !p.gathered
               ? spanTextured16<M, B>(row, x, x1, u32, v32, du32, dv32, p)
               : spanTextured8<M, B>(row, x, x1, u32, v32, du32, dv32, p);
+      if (x == x1) return;
     }
 #endif
     u += du * (x - x0);
