@@ -336,11 +336,17 @@ ENG_AVX2 inline __m256i loadEight(const int* tex, const int* at) {
 struct LoadedTexels {
   const int* tex;
   __m256i U, V, dU, dV, wMax, hMax, stride;
-  bool gather;  // the earlier loops' gather
-  ENG_AVX2 __m256i next() {
-    const __m256i zero = _mm256_setzero_si256();
-    const __m256i tx = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(U, 16), zero), wMax);
-    const __m256i ty = _mm256_min_epi32(_mm256_max_epi32(_mm256_srai_epi32(V, 16), zero), hMax);
+  bool gather;          // the earlier loops' gather
+  bool inside = false;  // every pixel of the span samples inside the picture: no clamping
+  ENG_AVX2 __m256i next() { return fetch(!inside); }
+  ENG_AVX2 __m256i last(__m256i) { return fetch(true); }
+  ENG_AVX2 __m256i fetch(bool clamp) {
+    __m256i tx = _mm256_srai_epi32(U, 16), ty = _mm256_srai_epi32(V, 16);
+    if (clamp) {
+      const __m256i zero = _mm256_setzero_si256();
+      tx = _mm256_min_epi32(_mm256_max_epi32(tx, zero), wMax);
+      ty = _mm256_min_epi32(_mm256_max_epi32(ty, zero), hMax);
+    }
     const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(ty, stride), tx);
     U = _mm256_add_epi32(U, dU);
     V = _mm256_add_epi32(V, dV);
@@ -349,8 +355,16 @@ struct LoadedTexels {
     _mm256_store_si256(reinterpret_cast<__m256i*>(at), idx);
     return loadEight(tex, at);
   }
-  ENG_AVX2 __m256i last(__m256i) { return next(); }
 };
+
+// Whether all n pixels from (u, v) on sample inside the picture (the map is linear: its two
+// ends do); lanes past the span's end may not.
+inline bool spanInside(std::int32_t u, std::int32_t v, std::int32_t du, std::int32_t dv, int n,
+                       const Paint& p) {
+  const std::int64_t ue = u + std::int64_t{du} * (n - 1), ve = v + std::int64_t{dv} * (n - 1);
+  const std::int64_t w = std::int64_t{p.tw} << 16, h = std::int64_t{p.th} << 16;
+  return u >= 0 && u < w && ue >= 0 && ue < w && v >= 0 && v < h && ve >= 0 && ve < h;
+}
 
 // Whole groups of eight, then the rest under a mask when `tail`; returns the first pixel
 // left undone.
@@ -457,7 +471,8 @@ ENG_AVX2 int spanTextured8(std::uint32_t* __restrict row, int x, int x1, std::in
                  _mm256_set1_epi32(p.tw - 1),
                  _mm256_set1_epi32(p.th - 1),
                  _mm256_set1_epi32(p.tw),
-                 false};
+                 false,
+                 spanInside(u, v, du, dv, x1 - x, p)};
   return run8<M, B, false>(row, x, x1, t, mul, true);
 }
 
@@ -537,10 +552,16 @@ struct SteppedTexels16 {
 struct LoadedTexels16 {
   const int* tex;
   __m512i U, V, dU, dV, wMax, hMax, stride;
-  ENG_AVX512 __m512i next() {
-    const __m512i zero = _mm512_setzero_si512();
-    const __m512i tx = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(U, 16), zero), wMax);
-    const __m512i ty = _mm512_min_epi32(_mm512_max_epi32(_mm512_srai_epi32(V, 16), zero), hMax);
+  bool inside;
+  ENG_AVX512 __m512i next() { return fetch(!inside); }
+  ENG_AVX512 __m512i last(__mmask16) { return fetch(true); }
+  ENG_AVX512 __m512i fetch(bool clamp) {
+    __m512i tx = _mm512_srai_epi32(U, 16), ty = _mm512_srai_epi32(V, 16);
+    if (clamp) {
+      const __m512i zero = _mm512_setzero_si512();
+      tx = _mm512_min_epi32(_mm512_max_epi32(tx, zero), wMax);
+      ty = _mm512_min_epi32(_mm512_max_epi32(ty, zero), hMax);
+    }
     alignas(64) int at[16];
     _mm512_store_si512(at, _mm512_add_epi32(_mm512_mullo_epi32(ty, stride), tx));
     U = _mm512_add_epi32(U, dU);
@@ -548,7 +569,6 @@ struct LoadedTexels16 {
     return _mm512_inserti64x4(_mm512_castsi256_si512(loadEight(tex, at)), loadEight(tex, at + 8),
                               1);
   }
-  ENG_AVX512 __m512i last(__mmask16) { return next(); }
 };
 
 template <Mod M, BlendMode B, class Texels>
@@ -609,7 +629,8 @@ ENG_AVX512 int spanTextured16(std::uint32_t* __restrict row, int x, int x1, std:
                    _mm512_set1_epi32(times16(dv)),
                    _mm512_set1_epi32(p.tw - 1),
                    _mm512_set1_epi32(p.th - 1),
-                   _mm512_set1_epi32(p.tw)};
+                   _mm512_set1_epi32(p.tw),
+                   spanInside(u, v, du, dv, x1 - x, p)};
   return run16<M, B>(row, x, x1, t, mul);
 }
 

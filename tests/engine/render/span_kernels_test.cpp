@@ -79,6 +79,7 @@ const Span kSpans[] = {
     {"turned 30 degrees", 64, 48, 10.0, 4.0, 0.866, 0.5},
     {"turned and mirrored, leaving the picture", 64, 48, 60.0, 40.0, -1.2, 0.9},
     {"turned nearly flat", 64, 48, 3.0, 20.0, 1.0, 1.0 / 4096},
+    {"turned, inside up to the last row", 64, 48, 55.0, 47.5, 1.1, 0.05},
     {"a column", 64, 48, 31.5, -2.0, 0, 1.1},
 };
 
