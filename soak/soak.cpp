@@ -1,0 +1,683 @@
+#include "soak/soak.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+
+#include "app/GameApplication.h"
+#include "app/Globals.h"
+#include "audio/recording_audio.h"
+#include "core/director.h"
+#include "core/random.h"
+#include "core/scene.h"
+#include "core/trace.h"
+#include "core/view.h"
+#include "jni/desktop_side.h"
+#include "render/texture.h"
+#include "store/key_value_store.h"
+
+using namespace eng;
+
+namespace soak {
+namespace {
+
+using K = Command::Kind;
+constexpr double kStep = Harness::kStep;
+
+// The screens that send their class name when built, and those an exit popup may cover.
+constexpr const char* kFramedScreens[] = {
+    "MainScreen",  "CharSelection", "LevelScreen", "MiniLvlScreen", "AllPopup",
+    "PlayArea",    "BathRoomView",  "FoodView",    "FoodShop",      "SleepingView",
+    "MedicalView", "ShopingView",   "SalonView",   "View5",         "View9",
+    "MiniGame1",   "MiniGame2",     "MiniGame3",   "MiniGame4"};
+constexpr const char* kExitPopupHosts[] = {
+    "PlayArea",    "BathRoomView", "FoodView",  "FoodShop", "SleepingView",
+    "MedicalView", "ShopingView",  "SalonView", "View5",    "View9",
+    "MiniGame1",   "MiniGame2",    "MiniGame3", "MiniGame4"};
+
+bool among(std::span<const char* const> names, const std::string& name) {
+  return std::any_of(names.begin(), names.end(), [&](const char* n) { return name == n; });
+}
+
+// Start-up, the title's play button, a character and the hub.
+#define TO_HUB                                 \
+  "wait 10\n"                                  \
+  "tap-sprite QRVN_031020_MainS_PlayBtn.png\n" \
+  "wait 1.5\n"                                 \
+  "tap-sprite QRVN_031020_CS_Char{char}.png\n" \
+  "wait 1.5\n"
+#define TO_LIVING_ROOM TO_HUB "tap-sprite QRVN_031020_LVL_Box.png 1\nwait 1.5\n"
+#define TO_KITCHEN TO_LIVING_ROOM "tap-layer 220 -40\nwait 2\n"
+#define TO_BATHROOM TO_LIVING_ROOM "tap-layer 370 -40\nwait 2.1\n"
+#define TO_CHOOSER TO_HUB "tap-sprite QRVN_031020_LVL_Box.png 5\nwait 1.5\n"
+
+constexpr Route kRoutes[] = {
+    {"title", "MainScreen", "wait 7.5\n"},
+    {"settings", "AllPopup", "wait 8\ntap-sprite QRVN_031020_MainS_SettingBtn.png\nwait 1\n"},
+    {"characters", "CharSelection",
+     "wait 10\ntap-sprite QRVN_031020_MainS_PlayBtn.png\nwait 1.5\n"},
+    {"hub", "LevelScreen", TO_HUB},
+    {"living room", "PlayArea", TO_LIVING_ROOM},
+    {"kitchen", "FoodView", TO_KITCHEN},
+    {"food shop", "FoodShop", TO_KITCHEN "tap-layer 680 460\nwait 1.2\n"},
+    {"bathroom", "BathRoomView", TO_BATHROOM, 0},
+    {"bathroom mirror", "BathRoomView", TO_BATHROOM "tap-layer 152 656\nwait 1.6\n", 1},
+    {"bedroom", "SleepingView", TO_LIVING_ROOM "tap-layer 520 -40\nwait 2\n"},
+    {"shop", "ShopingView", TO_HUB "tap-sprite QRVN_031020_LVL_Box.png 4\nwait 1.5\n"},
+    {"placement", "FoodView",
+     TO_HUB "tap-sprite QRVN_031020_LVL_Box.png 4\nwait 1.5\ntap-layer 585 790\nwait 2\n"},
+    {"yoga", "View9", TO_HUB "tap-layer 561 856\nwait 3\n"},
+    {"salon", "SalonView", TO_HUB "tap-layer 140 478\nwait 2\n"},
+    {"wardrobe", "View5", TO_HUB "tap-layer 561 151\nwait 3.5\n"},
+    {"chooser", "MiniLvlScreen", TO_CHOOSER},
+    {"turtles", "MiniGame1", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl1.png\nwait 1.5\n"},
+    {"river", "MiniGame2", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl2.png\nwait 1.5\n"},
+    {"flying", "MiniGame3", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl3.png\nwait 1.5\n"},
+    {"colours", "MiniGame4", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl4.png\nwait 1.5\n"},
+};
+
+Game* g_observed = nullptr;
+void observeTrampoline(const nlohmann::json& ev, void* self) {
+  static_cast<Game*>(self)->observe(ev);
+}
+
+Node* screenLayer(Scene* scene) {
+  for (Node* n : nodesInDrawOrder(scene, false))
+    if (n->getTag() == platform::kScreenLayerTag) return n;
+  return nullptr;
+}
+
+float round2(float v) { return std::round(v * 100.f) / 100.f; }
+
+Command cmd(K kind) {
+  Command c{};
+  c.kind = kind;
+  return c;
+}
+Command make(K kind, float a = 0, float b = 0, float c = 0, float d = 0, int steps = 0) {
+  Command cmd = soak::cmd(kind);
+  cmd.a = round2(a);
+  cmd.b = round2(b);
+  cmd.c = round2(c);
+  cmd.d = round2(d);
+  cmd.steps = steps;
+  return cmd;
+}
+Command waitFrames(int n) {
+  Command c = cmd(K::Wait);
+  c.a = static_cast<float>(n * kStep);
+  return c;
+}
+
+}  // namespace
+
+const char* invariantName(Invariant i) {
+  switch (i) {
+    case Invariant::TwoChanges:
+      return "two-scene-changes";
+    case Invariant::PopupOverLeaving:
+      return "popup-over-leaving";
+    case Invariant::PopupUnasked:
+      return "popup-unasked";
+    case Invariant::OrphanLoop:
+      return "loop-outlives-screen";
+    case Invariant::LostScreen:
+      return "screen-never-runs";
+    case Invariant::NoWayOut:
+      return "no-way-out";
+    case Invariant::RouteBroken:
+      return "route-broken";
+  }
+  return "?";
+}
+
+std::span<const Route> routes() { return kRoutes; }
+
+const Route* findRoute(const std::string& name) {
+  for (const Route& r : kRoutes)
+    if (name == r.name) return &r;
+  return nullptr;
+}
+
+// ---------------- the game in this process ----------------
+
+Game::Game(std::string packDir) : pack_(std::move(packDir)) {
+  textureCache().setAssetRoot(pack_);
+  // Every picture stays decoded between runs: the soak goes back to the same screens.
+  textureCache().setBudget(0);
+  textureCache().setPreloading(false);
+}
+
+Game::~Game() {
+  shutdown();
+  textureCache().clear();
+}
+
+void Game::launch(std::uint32_t gameSeed) {
+  shutdown();
+  ResetGlobals();
+  store().close();
+  jni::desktop::defaultSim() = jni::desktop::Sim{};
+  setOpenGLView(nullptr);
+  setFrameSize(768, 1024);
+  auto rec = std::make_unique<RecordingAudio>();
+  rec->setAssetRoot(pack_);
+  audio_ = rec.get();
+  setAudio(std::move(rec));
+  // The harness resets the director and seeds the game's random engine.
+  harness_ = std::make_unique<Harness>(gameSeed);
+  violations_.clear();
+  frameNo_ = fadeEndsAt_ = 0;
+  fadingFrom_.clear();
+  inputSinceTop_ = pendingInput_ = false;
+  stack_.clear();
+  unmatchedBuilds_.clear();
+  loops_.clear();
+  background_ = false;
+  command_ = 0;
+  g_observed = this;
+  trace::setObserver(&observeTrampoline, this);
+  pellmore_native_init();
+  g_gameApplication->applicationDidFinishLaunching();
+}
+
+void Game::shutdown() {
+  if (!harness_) return;
+  if (g_observed == this) trace::setObserver(nullptr, nullptr);
+  harness_.reset();  // resets the director
+  g_gameApplication.reset();
+  setOpenGLView(nullptr);
+  store().close();
+  setAudio(nullptr);
+  audio_ = nullptr;
+}
+
+bool Game::ended() const { return Director::get().hasEnded(); }
+Scene* Game::scene() const { return Director::get().getRunningScene(); }
+std::string Game::screen() const { return scene() ? scene()->screenName() : ""; }
+
+void Game::report(Invariant what, const std::string& screen, std::string detail) {
+  violations_.push_back(Violation{what, screen, command_, simTime(), std::move(detail)});
+}
+
+void Game::frame(bool input) {
+  auto& d = Director::get();
+  pendingInput_ = pendingInput_ || input;
+  if (d.isAnimating() && !d.hasEnded()) {
+    ++frameNo_;
+    // Input reaches the top screen at the start of the frame unless a fade is under way
+    // (in the background it waits for the foreground).
+    if (pendingInput_ && !d.inTransition() && d.getRunningScene()) inputSinceTop_ = true;
+    pendingInput_ = false;
+  }
+  harness_->frame();
+  afterFrame();
+}
+
+void Game::observe(const nlohmann::json& ev) {
+  const std::string kind = ev.value("kind", "");
+  if (kind == "java") {
+    if (ev.value("method", "") == "firebase_event" && ev["args"].is_array() &&
+        !ev["args"].empty()) {
+      const std::string name = ev["args"][0].get<std::string>();
+      if (among(kFramedScreens, name)) unmatchedBuilds_.emplace(name, 0);
+    }
+    return;
+  }
+  if (kind == "sound") {
+    if (ev.value("op", "") == "effect" && ev.value("loop", false)) {
+      Scene* s = scene();
+      Loop loop;
+      if (s) {
+        loop.owner = s->shared_from_this();
+        loop.screen = s->screenName();
+      }
+      loop.file = ev.value("file", "");
+      loops_[ev.value("id", 0u)] = std::move(loop);
+    }
+    return;
+  }
+  if (kind != "scene") return;
+  const std::string op = ev.value("op", ""), name = ev.value("scene", "");
+  const double fade = ev.value("fade", 0.0);
+  if (op == "end") return;
+  const bool fading = frameNo_ < fadeEndsAt_;
+  if (op == "push") {
+    const std::string host = stack_.empty() ? "" : stack_.back();
+    if (fading)
+      report(Invariant::PopupOverLeaving, fadingFrom_,
+             name + " pushed during the fade from " + fadingFrom_ + " to " + host);
+    else if ((name == "Ad_Popup" && !among(kExitPopupHosts, host)) ||
+             (name == "AllPopup" && host != "MainScreen"))
+      report(Invariant::PopupOverLeaving, host, name + " pushed over " + host);
+    else if (!inputSinceTop_)
+      report(Invariant::PopupUnasked, host,
+             name + " pushed over " + host + " with no tap or key since it showed");
+    stack_.push_back(name);
+  } else {
+    if (fading && op != "run")
+      report(Invariant::TwoChanges, fadingFrom_,
+             op + " to " + name + " during the fade from " + fadingFrom_);
+    if (op == "pop") {
+      if (stack_.size() > 1) stack_.pop_back();
+    } else if (op == "replace" || op == "run" || op == "replace-all") {
+      if (op != "replace") stack_.clear();
+      const std::string from = stack_.empty() ? "" : stack_.back();
+      if (!stack_.empty()) stack_.pop_back();
+      stack_.push_back(name);
+      fadingFrom_ = from;
+      fadeEndsAt_ =
+          fade > 0 ? frameNo_ + static_cast<std::uint64_t>(std::ceil(fade / kStep - 1e-3)) : 0;
+    }
+  }
+  // Any change cuts a running fade short.
+  if (op != "replace" && op != "replace-all" && op != "run") fadeEndsAt_ = 0;
+  if (op != "pop")
+    if (auto it = unmatchedBuilds_.find(name); it != unmatchedBuilds_.end())
+      unmatchedBuilds_.erase(it);
+  inputSinceTop_ = false;
+}
+
+void Game::afterFrame() {
+  // A screen's factory runs in the frame its change takes effect: an event left over is a
+  // screen built for nothing.
+  for (const auto& [name, unused] : unmatchedBuilds_)
+    report(Invariant::LostScreen, name,
+           name + " was built (its analytics event sent) but never ran");
+  unmatchedBuilds_.clear();
+  if (!audio_) return;
+  for (auto it = loops_.begin(); it != loops_.end();) {
+    if (!audio_->isEffectLive(it->first)) {
+      it = loops_.erase(it);
+      continue;
+    }
+    Loop& l = it->second;
+    auto owner = l.owner.lock();
+    const bool gone = !owner || !static_cast<Scene*>(owner.get())->isRunning();
+    if (gone && !l.reported) {
+      l.reported = true;
+      report(Invariant::OrphanLoop, l.screen,
+             l.file + " still looping after " + l.screen + " was left");
+    }
+    ++it;
+  }
+}
+
+bool Game::execute(const Command& c) {
+  auto& d = Director::get();
+  Vec2 p1{c.a, c.b}, p2{c.c, c.d};
+  if (c.inLayer && c.kind != K::Wait && c.kind != K::Back) {
+    Node* layer = screenLayer(scene());
+    if (!layer) return false;
+    const Affine m = layer->nodeToWorldTransform();
+    p1 = m.apply(p1);
+    p2 = m.apply(p2);
+  }
+  using IK = Director::InputKind;
+  switch (c.kind) {
+    case K::Wait: {
+      const long n = std::lround(c.a / kStep);
+      for (long i = 0; i < n; ++i) frame(false);
+      break;
+    }
+    case K::Tap:
+      d.queueTouch(IK::Down, p1);
+      frame(true);
+      d.queueTouch(IK::Up, p1);
+      frame(true);
+      break;
+    case K::Down:
+    case K::Move:
+    case K::Up:
+      d.queueTouch(c.kind == K::Down ? IK::Down : c.kind == K::Move ? IK::Move : IK::Up, p1);
+      frame(true);
+      break;
+    case K::Drag:
+      d.queueTouch(IK::Down, p1);
+      frame(true);
+      for (int i = 1; i <= c.steps; ++i) {
+        const float f = static_cast<float>(i) / static_cast<float>(c.steps);
+        d.queueTouch(IK::Move, {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
+        frame(true);
+      }
+      d.queueTouch(IK::Up, p2);
+      frame(true);
+      break;
+    case K::Back:
+      d.queueKey(IK::KeyDown, kKeyBack);
+      d.queueKey(IK::KeyUp, kKeyBack);
+      frame(true);
+      break;
+    case K::TapSprite: {
+      std::vector<Node*> found = harness_->findByPicture(c.text);
+      const int n = std::max(c.steps, 1);
+      if (static_cast<int>(found.size()) < n) return false;
+      const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(n - 1)]);
+      d.queueTouch(IK::Down, p);
+      frame(true);
+      d.queueTouch(IK::Up, p);
+      frame(true);
+      break;
+    }
+    case K::Background:
+    case K::Foreground: {
+      const bool away = c.kind == K::Background;
+      if (away != background_) {
+        background_ = away;
+        if (away) {
+          g_gameApplication->applicationDidEnterBackground();
+          audio().enterBackground();
+        } else {
+          g_gameApplication->applicationWillEnterForeground();
+          audio().enterForeground();
+        }
+      }
+      frame(false);
+      break;
+    }
+    case K::Shot:
+    case K::Quit:
+      break;
+  }
+  return true;
+}
+
+bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
+  std::string text = route.script;
+  for (std::size_t at; (at = text.find("{char}")) != std::string::npos;)
+    text.replace(at, 6, std::to_string(character));
+  platform::ScriptError err;
+  auto script = platform::parseScript(text, route.name, &err);
+  if (!script) return false;
+  auto arrived = [&] {
+    return screen() == route.until && !Director::get().inTransition() &&
+           (route.rsceneno < 0 || RSCENENO == route.rsceneno);
+  };
+  for (const Command& c : *script) {
+    if (!execute(c)) return false;
+    ran.push_back(c);
+  }
+  if (!arrived()) return false;
+  const Command settle = waitFrames(60);
+  execute(settle);
+  ran.push_back(settle);
+  return arrived();
+}
+
+bool Game::wayOut(double limitSeconds) {
+  if (background_) execute(cmd(K::Foreground));
+  // What the last events set going lands first, so it is theirs and not the way out's.
+  execute(waitFrames(90));
+  const double deadline = simTime() + limitSeconds;
+  const Command settle = waitFrames(72);
+  while (!ended() && simTime() < deadline) {
+    if (Director::get().inTransition()) {
+      frame(false);
+      continue;
+    }
+    const std::string s = screen();
+    Command c = cmd(K::Back);
+    if (s == "LoadingScreen") {
+      c = waitFrames(30);
+    } else if (s == "Ad_Popup" || s == "AllPopup") {
+      c = cmd(K::TapSprite);
+      c.text = s == "Ad_Popup" ? "QRVN_031020_Adpopup_YesBtn.png" : "UI_Close.png";
+      c.steps = 1;
+    }
+    if (!execute(c)) execute(cmd(K::Back));
+    if (!ended()) execute(settle);
+  }
+  return ended();
+}
+
+// ---------------- the generator ----------------
+
+Command Generator::next(const Game& game) {
+  auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng_); };
+  if (backgroundFor_ >= 0) {
+    if (backgroundFor_-- == 0) return cmd(K::Foreground);
+    return waitFrames(pick(1, 30));
+  }
+  // What the running screen shows: visible pictures inside the frame, the top bar apart.
+  std::vector<Vec2> nodes, topBar;
+  for (Node* n : nodesInDrawOrder(game.scene(), true)) {
+    const std::string pic = n->pictureName();
+    if (pic.empty()) continue;
+    const Vec2 p = Harness::worldCenter(n);
+    if (p.x < 0 || p.y < 0 || p.x > 768 || p.y > 1024) continue;
+    nodes.push_back(p);
+    if (pic.rfind("UI_", 0) == 0 || pic.find("_Btn") != std::string::npos) topBar.push_back(p);
+  }
+  auto anywhere = [&] {
+    return Vec2{static_cast<float>(pick(0, 768)), static_cast<float>(pick(0, 1024))};
+  };
+  auto target = [&] {
+    if (!topBar.empty() && pick(0, 4) == 0)
+      return topBar[static_cast<std::size_t>(pick(0, static_cast<int>(topBar.size()) - 1))];
+    if (nodes.empty()) return anywhere();
+    return nodes[static_cast<std::size_t>(pick(0, static_cast<int>(nodes.size()) - 1))];
+  };
+  const int r = pick(0, 99);
+  if (fingerDown_) {
+    if (r < 50) {
+      const Vec2 p = pick(0, 1) ? target() : anywhere();
+      return make(K::Move, p.x, p.y);
+    }
+    if (r < 70) {
+      fingerDown_ = false;
+      const Vec2 p = target();
+      return make(K::Up, p.x, p.y);
+    }
+    if (r < 85) return waitFrames(pick(1, 20));
+    return cmd(K::Back);
+  }
+  if (r < 46) {
+    const Vec2 p = target();
+    return make(K::Tap, p.x, p.y);
+  }
+  if (r < 52) {
+    const Vec2 p = anywhere();
+    return make(K::Tap, p.x, p.y);
+  }
+  if (r < 62) {
+    const Vec2 a = target(), b = pick(0, 1) ? target() : anywhere();
+    return make(K::Drag, a.x, a.y, b.x, b.y, pick(1, 40));
+  }
+  if (r < 69) {
+    fingerDown_ = true;
+    const Vec2 p = target();
+    return make(K::Down, p.x, p.y);
+  }
+  if (r < 78) return cmd(K::Back);
+  if (r < 80) {
+    backgroundFor_ = pick(0, 3);
+    return cmd(K::Background);
+  }
+  return waitFrames(pick(0, 9) < 7 ? pick(1, 20) : pick(20, 120));
+}
+
+// ---------------- episodes ----------------
+
+EpisodeResult runEpisode(Game& game, std::uint32_t seed, std::size_t events) {
+  EpisodeResult out;
+  out.seed = seed;
+  Generator gen(seed);
+  const auto all = routes();
+  const Route& route =
+      all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(gen.rng())];
+  const int character = std::uniform_int_distribution<int>(1, 2)(gen.rng());
+  out.route = route.name;
+  game.launch(seed);
+  if (!game.reach(route, character, out.commands)) {
+    game.setCommandIndex(out.commands.size());
+    out.violations = game.violations();
+    out.violations.push_back(
+        Violation{Invariant::RouteBroken, route.until, out.commands.size(), simTime(),
+                  std::string("the path to ") + route.name + " ended on " + game.screen()});
+    out.routeLength = out.commands.size();
+    game.shutdown();
+    return out;
+  }
+  out.routeLength = out.commands.size();
+  bool fingerDown = false;
+  for (std::size_t i = 0; i < events && !game.ended(); ++i) {
+    const Command c = gen.next(game);
+    if (c.kind == K::Down) fingerDown = true;
+    if (c.kind == K::Up) fingerDown = false;
+    ++out.eventsPerScreen[game.inBackground() ? "(background)" : game.screen()];
+    ++out.events;
+    game.setCommandIndex(out.commands.size());
+    out.commands.push_back(c);
+    game.execute(c);
+  }
+  if (fingerDown) {
+    // The finger leaves before the way out is tried.
+    const Command up = make(K::Up, 1, 1);
+    game.setCommandIndex(out.commands.size());
+    out.commands.push_back(up);
+    game.execute(up);
+  }
+  game.setCommandIndex(out.commands.size());
+  game.wayOut();
+  out.violations = game.violations();
+  if (!game.ended())
+    out.violations.push_back(
+        Violation{Invariant::NoWayOut, game.screen(), out.commands.size(), simTime(),
+                  "back keys and the popups' buttons left the game on " + game.screen()});
+  game.shutdown();
+  return out;
+}
+
+std::vector<Violation> replay(Game& game, std::uint32_t gameSeed,
+                              const std::vector<Command>& commands) {
+  game.launch(gameSeed);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    game.setCommandIndex(i);
+    game.execute(commands[i]);
+    if (game.ended()) break;
+  }
+  game.setCommandIndex(commands.size());
+  const bool out = game.wayOut();
+  std::vector<Violation> v = game.violations();
+  if (!out)
+    v.push_back(Violation{Invariant::NoWayOut, game.screen(), commands.size(), simTime(),
+                          "no way out from " + game.screen()});
+  game.shutdown();
+  return v;
+}
+
+std::vector<Command> shrink(Game& game, std::uint32_t gameSeed,
+                            const std::vector<Command>& commands, std::size_t routeLength,
+                            Invariant what, const std::string& screen, int maxTries) {
+  int tries = 0;
+  auto breaks = [&](const std::vector<Command>& cand) {
+    ++tries;
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+      const auto v = replay(game, gameSeed, cand);
+      const bool hit = std::any_of(v.begin(), v.end(), [&](const Violation& x) {
+        return x.what == what && x.screen == screen;
+      });
+      _exit(hit ? 0 : 1);
+    }
+    int status = 0;
+    if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  const std::vector<Command> route(commands.begin(),
+                                   commands.begin() + static_cast<long>(routeLength));
+  std::vector<Command> rest(commands.begin() + static_cast<long>(routeLength), commands.end());
+  auto joined = [&](const std::vector<Command>& r) {
+    std::vector<Command> all = route;
+    all.insert(all.end(), r.begin(), r.end());
+    return all;
+  };
+  std::size_t n = 2;
+  while (!rest.empty() && tries < maxTries) {
+    const std::size_t chunk = (rest.size() + n - 1) / n;
+    bool reduced = false;
+    for (std::size_t start = 0; start < rest.size() && tries < maxTries; start += chunk) {
+      std::vector<Command> cand(rest.begin(), rest.begin() + static_cast<long>(start));
+      cand.insert(cand.end(),
+                  rest.begin() + static_cast<long>(std::min(start + chunk, rest.size())),
+                  rest.end());
+      if (breaks(joined(cand))) {
+        rest = std::move(cand);
+        n = std::max<std::size_t>(n - 1, 2);
+        reduced = true;
+        break;
+      }
+    }
+    if (!reduced) {
+      if (n >= rest.size()) break;
+      n = std::min(n * 2, rest.size());
+    }
+  }
+  return joined(rest);
+}
+
+std::string toScript(std::span<const Command> commands) {
+  std::string out;
+  char buf[256];
+  auto num = [](float v) {
+    char b[32];
+    std::snprintf(b, sizeof b, "%g", static_cast<double>(v));
+    return std::string(b);
+  };
+  for (const Command& c : commands) {
+    const std::string layer = c.inLayer ? "-layer" : "";
+    switch (c.kind) {
+      case K::Wait:
+        std::snprintf(buf, sizeof buf, "wait %.4f", static_cast<double>(c.a));
+        break;
+      case K::Tap:
+        std::snprintf(buf, sizeof buf, "tap%s %s %s", layer.c_str(), num(c.a).c_str(),
+                      num(c.b).c_str());
+        break;
+      case K::Down:
+        std::snprintf(buf, sizeof buf, "down%s %s %s", layer.c_str(), num(c.a).c_str(),
+                      num(c.b).c_str());
+        break;
+      case K::Move:
+        std::snprintf(buf, sizeof buf, "move%s %s %s", layer.c_str(), num(c.a).c_str(),
+                      num(c.b).c_str());
+        break;
+      case K::Up:
+        std::snprintf(buf, sizeof buf, "up%s %s %s", layer.c_str(), num(c.a).c_str(),
+                      num(c.b).c_str());
+        break;
+      case K::Drag:
+        std::snprintf(buf, sizeof buf, "drag%s %s %s %s %s %d", layer.c_str(), num(c.a).c_str(),
+                      num(c.b).c_str(), num(c.c).c_str(), num(c.d).c_str(), c.steps);
+        break;
+      case K::Back:
+        std::snprintf(buf, sizeof buf, "back");
+        break;
+      case K::Background:
+        std::snprintf(buf, sizeof buf, "background");
+        break;
+      case K::Foreground:
+        std::snprintf(buf, sizeof buf, "foreground");
+        break;
+      case K::TapSprite:
+        std::snprintf(buf, sizeof buf, "tap-sprite %s %d", c.text.c_str(), std::max(c.steps, 1));
+        break;
+      case K::Shot:
+        std::snprintf(buf, sizeof buf, "shot %s", c.text.c_str());
+        break;
+      case K::Quit:
+        std::snprintf(buf, sizeof buf, "quit");
+        break;
+    }
+    out += buf;
+    out += '\n';
+  }
+  return out;
+}
+
+}  // namespace soak
