@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/trace.h"
 #include "soak/soak.h"
 
 namespace fs = std::filesystem;
@@ -28,18 +29,20 @@ struct Options {
   std::size_t perEpisode = 400;
   unsigned jobs = 1;
   std::uint32_t seed = 1;
-  std::string pack = PELLMORE_SOAK_PACK;
+  std::string pack = PELLMORE_SOAK_PACK, scripts = PELLMORE_SOAK_SCRIPTS;
   std::string out = "soak-out";
   std::set<std::string> known;  // "invariant" or "invariant:screen"
-  bool shrink = true;
+  bool shrink = true, routes = false;
   std::string replay;
   std::uint32_t gameSeed = 1;
 };
 
 const char* usage =
     "usage: pellmore_soak [--events N] [--episodes N] [--episode-events N] [--jobs N] [--seed N]\n"
-    "                     [--pack DIR] [--out DIR] [--known INVARIANT[:SCREEN]]... [--no-shrink]\n"
-    "       pellmore_soak --replay SCRIPT [--game-seed N] [--pack DIR]\n";
+    "                     [--pack DIR] [--scripts DIR] [--out DIR] [--known INVARIANT[:SCREEN]]... "
+    "[--no-shrink]\n"
+    "       pellmore_soak --replay SCRIPT [--game-seed N] [--pack DIR]\n"
+    "       pellmore_soak --routes   (walks every known path once)\n";
 
 bool parse(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
@@ -69,11 +72,16 @@ bool parse(int argc, char** argv, Options& o) {
       ok = number(o.gameSeed);
     else if (a == "--no-shrink")
       o.shrink = false;
-    else if (a == "--pack" || a == "--out" || a == "--replay" || a == "--known") {
+    else if (a == "--routes")
+      o.routes = true;
+    else if (a == "--pack" || a == "--scripts" || a == "--out" || a == "--replay" ||
+             a == "--known") {
       const char* v = value();
       if (!v) return false;
       if (a == "--pack")
         o.pack = v;
+      else if (a == "--scripts")
+        o.scripts = v;
       else if (a == "--out")
         o.out = v;
       else if (a == "--replay")
@@ -107,7 +115,7 @@ bool isKnown(const Options& o, const std::string& what, const std::string& scree
 // to `file`, a "start" line before each so a crash names its episode.
 void work(const Options& o, unsigned j, const fs::path& file) {
   std::ofstream out(file);
-  soak::Game game(o.pack);
+  soak::Game game(o.pack, o.scripts);
   const std::size_t share = (o.events + o.jobs - 1) / o.jobs;
   std::size_t done = 0;
   std::set<std::string> shrunk;
@@ -118,19 +126,17 @@ void work(const Options& o, unsigned j, const fs::path& file) {
     const std::size_t want = o.episodes ? o.perEpisode : std::min(o.perEpisode, share - done);
     soak::EpisodeResult r = soak::runEpisode(game, seed, want);
     done += r.events;
-    json line{{"seed", seed},
-              {"route", r.route},
-              {"events", r.events},
-              {"per_screen", r.eventsPerScreen},
-              {"violations", json::array()},
-              {"repros", json::array()}};
+    json line{
+        {"seed", seed},           {"game_seed", r.gameSeed},         {"route", r.route},
+        {"events", r.events},     {"per_screen", r.eventsPerScreen}, {"violations", json::array()},
+        {"repros", json::array()}};
     for (const auto& v : r.violations) {
       line["violations"].push_back(toJson(v));
       const std::string what = soak::invariantName(v.what), key = what + ":" + v.screen;
       if (!o.shrink || isKnown(o, what, v.screen) || !shrunk.insert(key).second) continue;
       std::vector<soak::Command> cmds = r.commands;
       if (v.command < cmds.size()) cmds.resize(std::max(r.routeLength, v.command + 1));
-      const auto small = soak::shrink(game, seed, cmds, r.routeLength, v.what, v.screen);
+      const auto small = soak::shrink(game, r.gameSeed, cmds, r.routeLength, v.what, v.screen);
       line["repros"].push_back({{"what", what},
                                 {"screen", v.screen},
                                 {"route_length", r.routeLength},
@@ -148,13 +154,29 @@ int runReplay(const Options& o) {
     std::fprintf(stderr, "pellmore_soak: %s\n", err.describe().c_str());
     return 2;
   }
-  soak::Game game(o.pack);
+  soak::Game game(o.pack, o.scripts);
   const auto v = soak::replay(game, o.gameSeed, *script);
   for (const auto& x : v)
     std::printf("%s on %s at %.3f s (command %zu): %s\n", soak::invariantName(x.what),
                 x.screen.c_str(), x.t, x.command + 1, x.detail.c_str());
   std::printf("%zu broken\n", v.size());
   return v.empty() ? 0 : 1;
+}
+
+int walkRoutes(const Options& o) {
+  soak::Game game(o.pack, o.scripts);
+  int broken = 0;
+  for (const soak::Route& r : soak::routes()) {
+    game.launch(o.seed);
+    std::vector<soak::Command> ran;
+    const bool ok = game.reach(r, 1, ran);
+    broken += ok ? 0 : 1;
+    std::printf("%-18s %-14s %s after %zu commands, %.1f s\n", r.name, r.until,
+                ok ? "reached" : ("NOT reached: on " + game.screen()).c_str(), ran.size(),
+                eng::simTime());
+    game.shutdown();
+  }
+  return broken ? 1 : 0;
 }
 
 }  // namespace
@@ -167,6 +189,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!o.replay.empty()) return runReplay(o);
+  if (o.routes) return walkRoutes(o);
   if (o.episodes) o.jobs = static_cast<unsigned>(std::min<std::size_t>(o.jobs, o.episodes));
   const auto started = std::chrono::steady_clock::now();
   std::error_code ec;
@@ -218,7 +241,7 @@ int main(int argc, char** argv) {
         const std::string key = r["what"].get<std::string>() + ":" + r["screen"].get<std::string>();
         if (!repros.count(key) || r["length"] < repros[key]["length"]) {
           repros[key] = r;
-          reproSeed[key] = line["seed"];
+          reproSeed[key] = line["game_seed"];
         }
       }
     }
@@ -267,7 +290,7 @@ int main(int argc, char** argv) {
     std::ofstream(name) << r["script"].get<std::string>();
     const std::string script = r["script"];
     std::printf(
-        "\n%s: seed %u, shrunk to %zu events after the path of %zu commands\n"
+        "\n%s: game seed %u, shrunk to %zu events after the path of %zu commands\n"
         "  replay: pellmore --headless --seed %u --script %s\n",
         key.c_str(), reproSeed[key], r["length"].get<std::size_t>(),
         r["route_length"].get<std::size_t>(), reproSeed[key], name.c_str());

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "app/GameApplication.h"
 #include "app/Globals.h"
@@ -78,6 +79,19 @@ constexpr Route kRoutes[] = {
     {"river", "MiniGame2", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl2.png\nwait 1.5\n"},
     {"flying", "MiniGame3", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl3.png\nwait 1.5\n"},
     {"colours", "MiniGame4", TO_CHOOSER "tap-sprite QRVN_031020_MiniLvl_Lvl4.png\nwait 1.5\n"},
+    // Deeper, along the session scripts.
+    {"bath", "BathRoomView", "@bathroom.txt", 2},
+    {"bath done", "BathRoomView", "@bathroom.txt", 2, "UI_Next.png"},
+    {"kitchen drinking", "FoodView", "@kitchen.txt", -1, nullptr, true},
+    {"doctor", "MedicalView", "@kitchen.txt"},
+    {"doctor done", "MedicalView", "@kitchen.txt", -1, "UI_Next.png"},
+    {"bedroom done", "SleepingView", "@living-room.txt", -1, "UI_Next.png"},
+    {"salon done", "SalonView", "@salon.txt", -1, "UI_Next.png"},
+    {"yoga done", "View9", "@yoga.txt", -1, "UI_Next.png"},
+    {"turtles done", "MiniGame1", "@minigame-turtles.txt", -1, "UI_Next.png"},
+    {"river done", "MiniGame2", "@minigame-river.txt", -1, "UI_Next.png"},
+    {"flying done", "MiniGame3", "@minigame-flying.txt", -1, "UI_Next.png"},
+    {"colours done", "MiniGame4", "@minigame-colours.txt", -1, "UI_Next.png"},
 };
 
 Game* g_observed = nullptr;
@@ -145,7 +159,8 @@ const Route* findRoute(const std::string& name) {
 
 // ---------------- the game in this process ----------------
 
-Game::Game(std::string packDir) : pack_(std::move(packDir)) {
+Game::Game(std::string packDir, std::string scriptsDir)
+    : pack_(std::move(packDir)), scripts_(std::move(scriptsDir)) {
   textureCache().setAssetRoot(pack_);
   // Every picture stays decoded between runs: the soak goes back to the same screens.
   textureCache().setBudget(0);
@@ -175,6 +190,7 @@ void Game::launch(std::uint32_t gameSeed) {
   fadingFrom_.clear();
   inputSinceTop_ = pendingInput_ = false;
   stack_.clear();
+  changes_.clear();
   unmatchedBuilds_.clear();
   loops_.clear();
   background_ = false;
@@ -214,6 +230,7 @@ void Game::frame(bool input) {
     if (pendingInput_ && !d.inTransition() && d.getRunningScene()) inputSinceTop_ = true;
     pendingInput_ = false;
   }
+  if (beforeFrame) beforeFrame(frameNo_);
   harness_->frame();
   afterFrame();
 }
@@ -244,6 +261,7 @@ void Game::observe(const nlohmann::json& ev) {
   if (kind != "scene") return;
   const std::string op = ev.value("op", ""), name = ev.value("scene", "");
   const double fade = ev.value("fade", 0.0);
+  changes_.push_back(Change{op, name, frameNo_});
   if (op == "end") return;
   const bool fading = frameNo_ < fadeEndsAt_;
   if (op == "push") {
@@ -386,22 +404,59 @@ bool Game::execute(const Command& c) {
   return true;
 }
 
+bool Game::showing(const std::string& picture) const {
+  for (Node* n : harness_->findByPicture(picture)) {
+    const Vec2 p = Harness::worldCenter(n);
+    if (p.x >= 0 && p.y >= 0 && p.x <= 768 && p.y <= 1024) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Game::loopingScreens() const {
+  std::vector<std::string> out;
+  for (const auto& [id, loop] : loops_)
+    if (audio_ && audio_->isEffectLive(id)) out.push_back(loop.screen);
+  return out;
+}
+
 bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
-  std::string text = route.script;
-  for (std::size_t at; (at = text.find("{char}")) != std::string::npos;)
-    text.replace(at, 6, std::to_string(character));
   platform::ScriptError err;
-  auto script = platform::parseScript(text, route.name, &err);
+  std::optional<std::vector<Command>> script;
+  if (route.script[0] == '@') {
+    script = platform::loadScript(scripts_ + "/" + (route.script + 1), &err);
+  } else {
+    std::string text = route.script;
+    for (std::size_t at; (at = text.find("{char}")) != std::string::npos;)
+      text.replace(at, 6, std::to_string(character));
+    script = platform::parseScript(text, route.name, &err);
+  }
   if (!script) return false;
   auto arrived = [&] {
     return screen() == route.until && !Director::get().inTransition() &&
-           (route.rsceneno < 0 || RSCENENO == route.rsceneno);
+           (route.rsceneno < 0 || RSCENENO == route.rsceneno) &&
+           (!route.picture || showing(route.picture)) && (!route.loop || !loopingScreens().empty());
   };
+  bool there = false;
   for (const Command& c : *script) {
-    if (!execute(c)) return false;
+    if (c.kind == K::Shot) continue;
+    if (c.kind == K::Wait) {
+      // Frame by frame: a loop or a picture may show only for a moment.
+      const long n = std::lround(c.a / kStep);
+      long i = 0;
+      while (i < n && !there) {
+        frame(false);
+        there = arrived();
+        ++i;
+      }
+      ran.push_back(waitFrames(static_cast<int>(i)));
+      if (there) break;
+      continue;
+    }
+    if (c.kind == K::Quit || !execute(c)) return false;
     ran.push_back(c);
+    if ((there = arrived())) break;
   }
-  if (!arrived()) return false;
+  if (!there) return false;
   const Command settle = waitFrames(60);
   execute(settle);
   ran.push_back(settle);
@@ -511,7 +566,9 @@ EpisodeResult runEpisode(Game& game, std::uint32_t seed, std::size_t events) {
       all[std::uniform_int_distribution<std::size_t>(0, all.size() - 1)(gen.rng())];
   const int character = std::uniform_int_distribution<int>(1, 2)(gen.rng());
   out.route = route.name;
-  game.launch(seed);
+  // The session scripts were written for the game's seed 1: their paths take it.
+  out.gameSeed = route.script[0] == '@' ? 1u : seed;
+  game.launch(out.gameSeed);
   if (!game.reach(route, character, out.commands)) {
     game.setCommandIndex(out.commands.size());
     out.violations = game.violations();

@@ -6,6 +6,7 @@
 // command itself.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <nlohmann/json_fwd.hpp>
@@ -46,13 +47,16 @@ struct Violation {
   std::string detail;
 };
 
-// A known path to a screen: script lines ("{char}" is 1 or 2), run until `until` is running
-// with no fade under way (and the bathroom in view `rsceneno` where it is given).
+// A known path to a screen: script lines ("{char}" is 1 or 2), or "@NAME" for a script of
+// tools/scripts, run until `until` is running with no fade under way, and where they are given
+// the bathroom in view `rsceneno`, `picture` showing on screen, or a looped effect sounding.
 struct Route {
   const char* name;
   const char* until;
   const char* script;
   int rsceneno = -1;
+  const char* picture = nullptr;
+  bool loop = false;
 };
 std::span<const Route> routes();
 const Route* findRoute(const std::string& name);
@@ -60,7 +64,7 @@ const Route* findRoute(const std::string& name);
 // The game in this process, launched fresh for every run, with the checks attached.
 class Game {
  public:
-  explicit Game(std::string packDir);
+  Game(std::string packDir, std::string scriptsDir);
   ~Game();
   Game(const Game&) = delete;
   Game& operator=(const Game&) = delete;
@@ -91,12 +95,28 @@ class Game {
   // Trace events, for the checks (public for the observer trampoline).
   void observe(const nlohmann::json& ev);
 
+  // Frames run since the launch (background frames not counted), and every scene change with
+  // the frame it took effect in.
+  std::uint64_t frameNo() const { return frameNo_; }
+  struct Change {
+    std::string op, scene;
+    std::uint64_t frame;
+  };
+  const std::vector<Change>& changes() const { return changes_; }
+  // Called before each frame runs (tests queue input on exact frames with it).
+  std::function<void(std::uint64_t frame)> beforeFrame;
+  // Whether a picture shows on screen (visible, its centre inside the frame).
+  bool showing(const std::string& picture) const;
+  // Looped effects live now, with the screen that started each.
+  std::vector<std::string> loopingScreens() const;
+
  private:
   void frame(bool input);
   void afterFrame();
   void report(Invariant what, const std::string& screen, std::string detail);
 
-  std::string pack_;
+  std::string pack_, scripts_;
+  std::vector<Change> changes_;
   std::unique_ptr<eng::Harness> harness_;
   eng::RecordingAudio* audio_ = nullptr;
   bool background_ = false;
@@ -123,6 +143,7 @@ class Game {
 // One episode: a route chosen by the seed, then `events` random commands and the way out.
 struct EpisodeResult {
   std::uint32_t seed = 0;
+  std::uint32_t gameSeed = 0;  // the game's random engine: the session scripts' 1 on their paths
   std::string route;
   std::vector<Command> commands;  // the route's commands, then the random ones
   std::size_t routeLength = 0;
