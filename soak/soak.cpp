@@ -191,6 +191,8 @@ void Game::launch(std::uint32_t gameSeed) {
   inputSinceTop_ = pendingInput_ = false;
   stack_.clear();
   changes_.clear();
+  haltAt_ = 0;
+  beforeFrame = nullptr;
   unmatchedBuilds_.clear();
   loops_.clear();
   background_ = false;
@@ -222,15 +224,17 @@ void Game::report(Invariant what, const std::string& screen, std::string detail)
 
 void Game::frame(bool input) {
   auto& d = Director::get();
+  const bool animating = d.isAnimating() && !d.hasEnded();
+  if (halted()) return;
+  if (beforeFrame && animating && beforeFrame(frameNo_ + 1)) input = true;
   pendingInput_ = pendingInput_ || input;
-  if (d.isAnimating() && !d.hasEnded()) {
+  if (animating) {
     ++frameNo_;
     // Input reaches the top screen at the start of the frame unless a fade is under way
     // (in the background it waits for the foreground).
     if (pendingInput_ && !d.inTransition() && d.getRunningScene()) inputSinceTop_ = true;
     pendingInput_ = false;
   }
-  if (beforeFrame) beforeFrame(frameNo_);
   harness_->frame();
   afterFrame();
 }
@@ -262,6 +266,7 @@ void Game::observe(const nlohmann::json& ev) {
   const std::string op = ev.value("op", ""), name = ev.value("scene", "");
   const double fade = ev.value("fade", 0.0);
   changes_.push_back(Change{op, name, frameNo_});
+  if (Scene* s = scene()) latest_ = s->shared_from_this();
   if (op == "end") return;
   const bool fading = frameNo_ < fadeEndsAt_;
   if (op == "push") {
@@ -336,6 +341,13 @@ bool Game::execute(const Command& c) {
     p2 = m.apply(p2);
   }
   using IK = Director::InputKind;
+  // Nothing reaches the game once it is halted, so no half of a tap is left queued.
+  auto touch = [&](IK kind, Vec2 p) {
+    if (!halted()) d.queueTouch(kind, p);
+  };
+  auto key = [&](IK kind) {
+    if (!halted()) d.queueKey(kind, kKeyBack);
+  };
   switch (c.kind) {
     case K::Wait: {
       const long n = std::lround(c.a / kStep);
@@ -343,31 +355,31 @@ bool Game::execute(const Command& c) {
       break;
     }
     case K::Tap:
-      d.queueTouch(IK::Down, p1);
+      touch(IK::Down, p1);
       frame(true);
-      d.queueTouch(IK::Up, p1);
+      touch(IK::Up, p1);
       frame(true);
       break;
     case K::Down:
     case K::Move:
     case K::Up:
-      d.queueTouch(c.kind == K::Down ? IK::Down : c.kind == K::Move ? IK::Move : IK::Up, p1);
+      touch(c.kind == K::Down ? IK::Down : c.kind == K::Move ? IK::Move : IK::Up, p1);
       frame(true);
       break;
     case K::Drag:
-      d.queueTouch(IK::Down, p1);
+      touch(IK::Down, p1);
       frame(true);
       for (int i = 1; i <= c.steps; ++i) {
         const float f = static_cast<float>(i) / static_cast<float>(c.steps);
-        d.queueTouch(IK::Move, {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
+        touch(IK::Move, {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
         frame(true);
       }
-      d.queueTouch(IK::Up, p2);
+      touch(IK::Up, p2);
       frame(true);
       break;
     case K::Back:
-      d.queueKey(IK::KeyDown, kKeyBack);
-      d.queueKey(IK::KeyUp, kKeyBack);
+      key(IK::KeyDown);
+      key(IK::KeyUp);
       frame(true);
       break;
     case K::TapSprite: {
@@ -375,9 +387,9 @@ bool Game::execute(const Command& c) {
       const int n = std::max(c.steps, 1);
       if (static_cast<int>(found.size()) < n) return false;
       const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(n - 1)]);
-      d.queueTouch(IK::Down, p);
+      touch(IK::Down, p);
       frame(true);
-      d.queueTouch(IK::Up, p);
+      touch(IK::Up, p);
       frame(true);
       break;
     }
@@ -402,6 +414,12 @@ bool Game::execute(const Command& c) {
       break;
   }
   return true;
+}
+
+int Game::changesTo(const std::string& op, const std::string& screen) const {
+  return static_cast<int>(std::count_if(changes_.begin(), changes_.end(), [&](const Change& c) {
+    return c.op == op && c.scene == screen;
+  }));
 }
 
 bool Game::showing(const std::string& picture) const {

@@ -103,8 +103,15 @@ class Game {
     std::uint64_t frame;
   };
   const std::vector<Change>& changes() const { return changes_; }
-  // Called before each frame runs (tests queue input on exact frames with it).
-  std::function<void(std::uint64_t frame)> beforeFrame;
+  // Called before each frame runs with the number that frame will have; true when it queued
+  // input (tests press on exact frames with it).
+  std::function<bool(std::uint64_t frame)> beforeFrame;
+  // Commands and frames do nothing from this frame on (0: no limit).
+  void haltAt(std::uint64_t frame) { haltAt_ = frame; }
+  bool halted() const { return haltAt_ && frameNo_ + 1 >= haltAt_; }
+  // The scene of the latest change, and how many changes took it to `screen`.
+  eng::Node* latestScene() const { return latest_.lock().get(); }
+  int changesTo(const std::string& op, const std::string& screen) const;
   // Whether a picture shows on screen (visible, its centre inside the frame).
   bool showing(const std::string& picture) const;
   // Looped effects live now, with the screen that started each.
@@ -117,6 +124,8 @@ class Game {
 
   std::string pack_, scripts_;
   std::vector<Change> changes_;
+  std::uint64_t haltAt_ = 0;
+  std::weak_ptr<eng::Node> latest_;
   std::unique_ptr<eng::Harness> harness_;
   eng::RecordingAudio* audio_ = nullptr;
   bool background_ = false;

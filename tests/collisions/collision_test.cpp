@@ -1,0 +1,213 @@
+// Two things at once, across the game: every leaving button or tile pressed against the back
+// key, the Level button or another leaving button at each frame around its delay; and the exit
+// popup landing on the frame a screen rebuilds itself for its next stage. The screens are
+// reached along the soak's paths and watched by its checks.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/Globals.h"
+#include "core/director.h"
+#include "core/scene.h"
+#include "soak/soak.h"
+
+using namespace eng;
+
+namespace collisions {
+
+// A finger on a button (found by its picture, or at a point of the screen's layer), or the
+// back key; `delay` is how many frames its press takes to change anything.
+struct Press {
+  const char* name;
+  const char* picture = nullptr;
+  int nth = 1;
+  float x = 0, y = 0;
+  int delay = 0;
+};
+constexpr Press kBack{"back"};
+constexpr Press kLevel{"Level", "UI_Level.png", 1, 0, 0, 16};
+constexpr Press kNext{"Next", "UI_Next.png"};
+constexpr Press kHome{"Home", "UI_Home.png"};
+constexpr Press kTab[] = {{"tab 1", "QRVN_031020_RV_BtnBack.png", 1},
+                          {"tab 2", "QRVN_031020_RV_BtnBack.png", 2},
+                          {"tab 3", "QRVN_031020_RV_BtnBack.png", 3},
+                          {"tab 4", "QRVN_031020_RV_BtnBack.png", 4}};
+constexpr Press kRoomHome{"room home", "QRVN_031020_RV_BtnHome.png", 1, 0, 0, 42};
+constexpr Press kCart{"cart", "QRVN_031020_RV_BtnCart.png", 1, 0, 0, 42};
+constexpr Press kTile[] = {{"tile 1", "QRVN_031020_LVL_Box.png", 1, 0, 0, 12},
+                           {"tile 2", "QRVN_031020_LVL_Box.png", 2, 0, 0, 12},
+                           {"tile 3", "QRVN_031020_LVL_Box.png", 3, 0, 0, 12},
+                           {"tile 4", "QRVN_031020_LVL_Box.png", 4, 0, 0, 12},
+                           {"tile 5", "QRVN_031020_LVL_Box.png", 5, 0, 0, 12},
+                           {"tile 6", "QRVN_031020_LVL_Box.png", 6, 0, 0, 12}};
+constexpr Press kBox[] = {{"box 1", "QRVN_031020_MiniLvl_Lvl1.png", 1, 0, 0, 12},
+                          {"box 2", "QRVN_031020_MiniLvl_Lvl2.png", 1, 0, 0, 12},
+                          {"box 3", "QRVN_031020_MiniLvl_Lvl3.png", 1, 0, 0, 12},
+                          {"box 4", "QRVN_031020_MiniLvl_Lvl4.png", 1, 0, 0, 12}};
+constexpr Press kPlay{"Play", "QRVN_031020_MainS_PlayBtn.png"};
+constexpr Press kSettings{"Settings", "QRVN_031020_MainS_SettingBtn.png", 1, 0, 0, 12};
+constexpr Press kChar1{"boy", "QRVN_031020_CS_Char1.png"};
+constexpr Press kChar2{"girl", "QRVN_031020_CS_Char2.png"};
+constexpr Press kFoodShop{"food shop", "QRVN_031020_FV_Adbtn.png", 1, 0, 0, 42};
+constexpr Press kShopBack{"shop back", nullptr, 1, 60, 1070, 42};
+constexpr Press kShopRoom[] = {{"shop room 1", "QRVN_031020 Shp_btn1.png"},
+                               {"shop room 2", "QRVN_031020 Shp_btn2.png"}};
+constexpr Press kYes{"yes", "QRVN_031020_Adpopup_YesBtn.png"};
+constexpr Press kNo{"no", "QRVN_031020_Adpopup_NoBtn.png"};
+
+struct Row {
+  const char* route;
+  Press leave;
+  std::vector<Press> against;
+  bool exitPopupFirst = false;  // the back key opens the exit popup before the presses
+};
+
+std::vector<Row> rows() {
+  std::vector<Row> out = {
+      {"title", kPlay, {kBack, kSettings}},
+      {"characters", kChar1, {kBack, kHome, kChar2}},
+      {"characters", kHome, {kBack, kChar2}},
+      {"hub", kHome, {kBack, kTile[0]}},
+      {"chooser", kLevel, {kBack, kBox[0]}},
+      {"food shop", kShopBack, {kBack, kLevel}},
+      {"kitchen", kFoodShop, {kBack, kLevel, kTab[0]}},
+      {"kitchen drinking", kFoodShop, {kBack, kLevel, kTab[0]}},
+      {"shop", kShopRoom[0], {kBack, kLevel, kShopRoom[1]}},
+      {"living room", kYes, {kBack, kNo}, true},
+  };
+  for (int t = 0; t < 6; ++t) out.push_back({"hub", kTile[t], {kBack, kHome, kTile[(t + 1) % 6]}});
+  for (int b = 0; b < 4; ++b)
+    out.push_back({"chooser", kBox[b], {kBack, kLevel, kBox[(b + 1) % 4]}});
+  // Each room's bar: the other rooms' tabs, home and the cart.
+  const std::pair<const char*, int> rooms[] = {
+      {"living room", 1}, {"kitchen", 2}, {"bathroom", 3}, {"bedroom", 4}, {"kitchen drinking", 2}};
+  for (const auto& [route, own] : rooms) {
+    const int other = own == 1 ? 2 : 1;
+    for (int t = 1; t <= 4; ++t)
+      if (t != own) out.push_back({route, kTab[t - 1], {kBack, kLevel, kTab[other - 1]}});
+    out.push_back({route, kRoomHome, {kBack, kLevel, kTab[other - 1]}});
+    out.push_back({route, kCart, {kBack, kLevel, kTab[other - 1]}});
+  }
+  for (const char* done : {"bath done", "doctor done", "bedroom done", "salon done", "yoga done",
+                           "turtles done", "river done", "flying done", "colours done"})
+    out.push_back({done, kNext, {kBack, kLevel}});
+  return out;
+}
+
+void PrintTo(const Row& r, std::ostream* os) { *os << r.route << ": " << r.leave.name; }
+
+std::string rowName(const Row& r) {
+  std::string s = std::string(r.route) + " " + r.leave.name;
+  for (char& c : s)
+    if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+  return s;
+}
+
+class Collisions : public ::testing::TestWithParam<Row> {
+ protected:
+  soak::Game game{PELLMORE_TEST_PACK, PELLMORE_SOURCE_DIR "/tools/scripts"};
+
+  // Where a press lands, read before anything moves.
+  std::optional<Vec2> pointOf(const Press& p) {
+    if (!p.picture) {
+      if (p.x == 0 && p.y == 0) return Vec2{};
+      for (Node* n : nodesInDrawOrder(game.scene(), false))
+        if (n->getTag() == 1000) return n->nodeToWorldTransform().apply({p.x, p.y});
+      return std::nullopt;
+    }
+    std::vector<Node*> found;
+    for (Node* n : nodesInDrawOrder(game.scene(), true))
+      if (n->pictureName() == p.picture) found.push_back(n);
+    if (static_cast<int>(found.size()) < p.nth) return std::nullopt;
+    return Harness::worldCenter(found[static_cast<std::size_t>(p.nth - 1)]);
+  }
+
+  bool reach(const char* route) {
+    const soak::Route* r = soak::findRoute(route);
+    if (!r) return false;
+    game.launch(r->script[0] == '@' ? 1u : 7u);
+    std::vector<soak::Command> ran;
+    return game.reach(*r, 1, ran);
+  }
+};
+
+TEST_P(Collisions, OneSceneChangeWhateverComesSecond) {
+  const Row& row = GetParam();
+  // What went wrong, by the other press: the frames it went wrong at and the first reason.
+  std::map<std::string, std::pair<std::string, std::string>> failures;
+  for (const Press& other : row.against) {
+    for (int k = -(other.delay + 2); k <= row.leave.delay + 2; ++k) {
+      ASSERT_TRUE(reach(row.route)) << row.route << " not reached";
+      if (row.exitPopupFirst) {
+        soak::Command back{};
+        back.kind = soak::Command::Kind::Back;
+        game.execute(back);
+        soak::Command wait{};
+        wait.kind = soak::Command::Kind::Wait;
+        wait.a = 0.5f;
+        game.execute(wait);
+      }
+      Scene* screen = game.scene();
+      const auto a = pointOf(row.leave), b = pointOf(other);
+      ASSERT_TRUE(a && b) << row.leave.name << " or " << other.name << " not on " << game.screen();
+      const std::string from = game.screen();
+      const std::uint64_t start = game.frameNo() + 20;
+      const std::uint64_t at[2] = {start, start + k};
+      const Press* press[2] = {&row.leave, &other};
+      const Vec2 point[2] = {*a, *b};
+      // Each press lands only while its screen is still the one on top: once the other has
+      // changed the scene, a finger would be pressing something else.
+      game.beforeFrame = [&](std::uint64_t f) {
+        bool queued = false;
+        for (int i = 0; i < 2; ++i) {
+          if (at[i] != f || game.scene() != screen) continue;
+          auto& d = Director::get();
+          if (!press[i]->picture && press[i]->x == 0 && press[i]->y == 0) {
+            d.queueKey(Director::InputKind::KeyDown, kKeyBack);
+            d.queueKey(Director::InputKind::KeyUp, kKeyBack);
+          } else {
+            d.queueTouch(Director::InputKind::Down, point[i]);
+            d.queueTouch(Director::InputKind::Up, point[i]);
+          }
+          queued = true;
+        }
+        return queued;
+      };
+      const std::size_t before = game.changes().size();
+      soak::Command settle{};
+      settle.kind = soak::Command::Kind::Wait;
+      settle.a = static_cast<float>((20 + std::max(k, 0) + row.leave.delay + 90) * Harness::kStep);
+      game.execute(settle);
+      game.beforeFrame = nullptr;
+      int changes = 0;
+      for (std::size_t i = before; i < game.changes().size(); ++i)
+        if (game.changes()[i].op != "run") ++changes;
+      std::string why;
+      if (changes != 1) why = std::to_string(changes) + " scene changes";
+      for (const auto& v : game.violations())
+        why += std::string(why.empty() ? "" : "; ") + soak::invariantName(v.what) + ": " + v.detail;
+      if (!why.empty()) {
+        auto& [frames, first] = failures[other.name];
+        frames += (frames.empty() ? "" : " ") + std::to_string(k);
+        if (first.empty()) first = why;
+      }
+      game.shutdown();
+    }
+  }
+  std::string report;
+  for (const auto& [name, what] : failures)
+    report += "\n  " + name + " at frames " + what.first +
+              " (from the leaving press); first: " + what.second;
+  EXPECT_TRUE(failures.empty()) << row.route << ", " << row.leave.name << ":" << report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, Collisions, ::testing::ValuesIn(rows()),
+                         [](const ::testing::TestParamInfo<Row>& i) {
+                           return rowName(i.param) + "_" + std::to_string(i.index);
+                         });
+
+}  // namespace collisions
