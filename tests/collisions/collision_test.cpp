@@ -4,6 +4,7 @@
 // reached along the soak's paths and watched by its checks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <ostream>
@@ -13,6 +14,7 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "core/scene.h"
+#include "platform/script.h"
 #include "soak/soak.h"
 
 using namespace eng;
@@ -211,3 +213,149 @@ INSTANTIATE_TEST_SUITE_P(Game, Collisions, ::testing::ValuesIn(rows()),
                          });
 
 }  // namespace collisions
+
+namespace rebuilds {
+
+// A session script that plays a screen through stages it rebuilds itself for.
+struct Stages {
+  const char* script;
+  const char* screen;
+};
+constexpr Stages kStages[] = {{"minigame-turtles.txt", "MiniGame1"},
+                              {"minigame-colours.txt", "MiniGame4"},
+                              {"bathroom.txt", "BathRoomView"}};
+
+void PrintTo(const Stages& s, std::ostream* os) { *os << s.screen; }
+
+class StageRebuilds : public ::testing::TestWithParam<Stages> {
+ protected:
+  soak::Game game{PELLMORE_TEST_PACK, PELLMORE_SOURCE_DIR "/tools/scripts"};
+  std::vector<soak::Command> script;
+
+  void SetUp() override {
+    platform::ScriptError err;
+    auto s = platform::loadScript(
+        PELLMORE_SOURCE_DIR "/tools/scripts/" + std::string(GetParam().script), &err);
+    ASSERT_TRUE(s) << err.describe();
+    script = std::move(*s);
+  }
+
+  // The frames the screen rebuilt itself on, each with the command it happened during and
+  // the frame that command ended on.
+  struct Rebuild {
+    std::uint64_t frame;
+    std::size_t command;
+    std::uint64_t commandEnd;
+  };
+  std::vector<Rebuild> probe() {
+    std::vector<Rebuild> out;
+    game.launch(1);
+    std::size_t seen = 0;
+    for (std::size_t i = 0; i < script.size() && !finished(); ++i) {
+      game.execute(script[i]);
+      const auto& ch = game.changes();
+      for (; seen < ch.size(); ++seen)
+        if (seen > 0 && ch[seen].op == "replace" && ch[seen].scene == GetParam().screen &&
+            ch[seen - 1].scene == GetParam().screen)
+          out.push_back({ch[seen].frame, i, game.frameNo()});
+    }
+    return out;
+  }
+
+  // The stage played to its end: its Next button shows.
+  bool finished() const {
+    return game.screen() == GetParam().screen && game.showing("UI_Next.png");
+  }
+
+  static soak::Command frames(std::uint64_t n) {
+    soak::Command wait{};
+    wait.kind = soak::Command::Kind::Wait;
+    wait.a = static_cast<float>(static_cast<double>(n) * Harness::kStep);
+    return wait;
+  }
+
+  // Frames from a Level press to its popup, on the screen a second after it shows.
+  int levelDelay() {
+    game.launch(1);
+    for (const auto& c : script) {
+      game.execute(c);
+      if (game.screen() == GetParam().screen && !Director::get().inTransition()) break;
+    }
+    game.execute(frames(60));
+    const std::size_t seen = game.changes().size();
+    const std::uint64_t pressed = game.frameNo() + 1;
+    soak::Command tap{};
+    tap.kind = soak::Command::Kind::TapSprite;
+    tap.text = "UI_Level.png";
+    if (!game.execute(tap)) return -1;
+    for (int i = 0; i < 60 && game.changes().size() == seen; ++i) game.execute(frames(1));
+    if (game.changes().size() == seen || game.changes()[seen].op != "push") return -1;
+    return static_cast<int>(game.changes()[seen].frame - pressed);
+  }
+
+  // The script up to the rebuild, a Level press on frame `press` (0: none), "No" as soon as
+  // its popup shows (if it shows at all, so the stage keeps to the script), then the rest of
+  // the script until the stage is finished.
+  void playAround(const Rebuild& r, std::uint64_t press, int* rebuildsRun) {
+    game.launch(1);
+    game.beforeFrame = [&](std::uint64_t f) {
+      if (f != press) return false;
+      for (Node* n : nodesInDrawOrder(game.scene(), true))
+        if (n->pictureName() == "UI_Level.png") {
+          Director::get().queueTouch(Director::InputKind::Down, Harness::worldCenter(n));
+          Director::get().queueTouch(Director::InputKind::Up, Harness::worldCenter(n));
+          return true;
+        }
+      return false;
+    };
+    game.haltAt(r.frame + 1);
+    for (std::size_t i = 0; i < script.size() && !game.halted(); ++i) game.execute(script[i]);
+    game.haltAt(0);
+    game.beforeFrame = nullptr;
+    for (int i = 0; i < 3 && game.screen() != "Ad_Popup"; ++i) game.execute(frames(1));
+    if (game.screen() == "Ad_Popup") {
+      soak::Command no{};
+      no.kind = soak::Command::Kind::TapSprite;
+      no.text = "QRVN_031020_Adpopup_NoBtn.png";
+      game.execute(no);
+    }
+    *rebuildsRun = game.changesTo("replace", GetParam().screen) - 1;
+    // The rest of the command the rebuild came in, then the script's next ones.
+    if (script[r.command].kind == soak::Command::Kind::Wait && r.commandEnd > game.frameNo())
+      game.execute(frames(r.commandEnd - game.frameNo()));
+    for (std::size_t i = r.command + 1; i < script.size() && !finished(); ++i)
+      game.execute(script[i]);
+  }
+};
+
+TEST_P(StageRebuilds, ExitPopupOnTheRebuildFrameLeavesTheNewStagePlayable) {
+  const auto stages = probe();
+  ASSERT_FALSE(stages.empty()) << GetParam().screen << " never rebuilt itself";
+  ASSERT_TRUE(finished()) << "the script does not finish " << GetParam().screen;
+  const int d = levelDelay();
+  ASSERT_GT(d, 0) << "no Level button on " << GetParam().screen;
+  for (const Rebuild& r : stages) {
+    SCOPED_TRACE("the rebuild on frame " + std::to_string(r.frame));
+    const int rebuildsBefore = static_cast<int>(std::count_if(
+        stages.begin(), stages.end(), [&](const Rebuild& s) { return s.frame <= r.frame; }));
+    int ran = 0;
+    // Without a press, stopping and going on around the rebuild plays the stage out.
+    playAround(r, 0, &ran);
+    ASSERT_TRUE(finished()) << "the script does not go on after frame " << r.frame;
+    ASSERT_TRUE(game.violations().empty());
+
+    playAround(r, r.frame - static_cast<std::uint64_t>(d), &ran);
+    EXPECT_EQ(ran, rebuildsBefore) << "the rebuild did not run";
+    for (const auto& v : game.violations())
+      ADD_FAILURE() << soak::invariantName(v.what) << ": " << v.detail;
+    EXPECT_TRUE(finished()) << "the new stage could not be finished";
+    game.shutdown();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Game, StageRebuilds, ::testing::ValuesIn(kStages),
+                         [](const ::testing::TestParamInfo<Stages>& i) {
+                           return std::string(i.param.screen);
+                         });
+
+}  // namespace rebuilds
