@@ -185,18 +185,11 @@ void Game::launch(std::uint32_t gameSeed) {
   setAudio(std::move(rec));
   // The harness resets the director and seeds the game's random engine.
   harness_ = std::make_unique<Harness>(gameSeed);
-  violations_.clear();
-  frameNo_ = fadeEndsAt_ = 0;
-  fadingFrom_.clear();
-  inputSinceTop_ = pendingInput_ = false;
-  stack_.clear();
-  changes_.clear();
+  checker_.reset();
+  pendingInput_ = false;
   haltAt_ = 0;
   beforeFrame = nullptr;
-  unmatchedBuilds_.clear();
-  loops_.clear();
   background_ = false;
-  command_ = 0;
   g_observed = this;
   trace::setObserver(&observeTrampoline, this);
   pellmore_native_init();
@@ -218,28 +211,44 @@ bool Game::ended() const { return Director::get().hasEnded(); }
 Scene* Game::scene() const { return Director::get().getRunningScene(); }
 std::string Game::screen() const { return scene() ? scene()->screenName() : ""; }
 
-void Game::report(Invariant what, const std::string& screen, std::string detail) {
-  violations_.push_back(Violation{what, screen, command_, simTime(), std::move(detail)});
-}
-
 void Game::frame(bool input) {
   auto& d = Director::get();
   const bool animating = d.isAnimating() && !d.hasEnded();
   if (halted()) return;
-  if (beforeFrame && animating && beforeFrame(frameNo_ + 1)) input = true;
+  if (beforeFrame && animating && beforeFrame(checker_.frame() + 1)) input = true;
   pendingInput_ = pendingInput_ || input;
   if (animating) {
-    ++frameNo_;
     // Input reaches the top screen at the start of the frame unless a fade is under way
     // (in the background it waits for the foreground).
-    if (pendingInput_ && !d.inTransition() && d.getRunningScene()) inputSinceTop_ = true;
+    checker_.frameStarts(pendingInput_ && !d.inTransition() && d.getRunningScene());
     pendingInput_ = false;
   }
   harness_->frame();
-  afterFrame();
+  checker_.frameEnds(audio_);
 }
 
-void Game::observe(const nlohmann::json& ev) {
+void Game::observe(const nlohmann::json& ev) { checker_.event(ev, scene()); }
+
+int Game::changesTo(const std::string& op, const std::string& screen) const {
+  const auto& c = checker_.changes();
+  return static_cast<int>(std::count_if(
+      c.begin(), c.end(), [&](const Change& x) { return x.op == op && x.scene == screen; }));
+}
+
+// ---------------- the checks ----------------
+
+void Checker::reset() { *this = Checker{}; }
+
+void Checker::report(Invariant what, const std::string& screen, std::string detail) {
+  violations_.push_back(Violation{what, screen, command_, simTime(), std::move(detail)});
+}
+
+void Checker::frameStarts(bool input) {
+  ++frame_;
+  if (input) inputSinceTop_ = true;
+}
+
+void Checker::event(const nlohmann::json& ev, Scene* top) {
   const std::string kind = ev.value("kind", "");
   if (kind == "java") {
     if (ev.value("method", "") == "firebase_event" && ev["args"].is_array() &&
@@ -251,7 +260,7 @@ void Game::observe(const nlohmann::json& ev) {
   }
   if (kind == "sound") {
     if (ev.value("op", "") == "effect" && ev.value("loop", false)) {
-      Scene* s = scene();
+      Scene* s = top;
       Loop loop;
       if (s) {
         loop.owner = s->shared_from_this();
@@ -265,10 +274,10 @@ void Game::observe(const nlohmann::json& ev) {
   if (kind != "scene") return;
   const std::string op = ev.value("op", ""), name = ev.value("scene", "");
   const double fade = ev.value("fade", 0.0);
-  changes_.push_back(Change{op, name, frameNo_});
-  if (Scene* s = scene()) latest_ = s->shared_from_this();
+  changes_.push_back(Change{op, name, frame_});
+  if (top) latest_ = top->shared_from_this();
   if (op == "end") return;
-  const bool fading = frameNo_ < fadeEndsAt_;
+  const bool fading = frame_ < fadeEndsAt_;
   if (op == "push") {
     const std::string host = stack_.empty() ? "" : stack_.back();
     if (fading)
@@ -294,7 +303,7 @@ void Game::observe(const nlohmann::json& ev) {
       stack_.push_back(name);
       fadingFrom_ = from;
       fadeEndsAt_ =
-          fade > 0 ? frameNo_ + static_cast<std::uint64_t>(std::ceil(fade / kStep - 1e-3)) : 0;
+          fade > 0 ? frame_ + static_cast<std::uint64_t>(std::ceil(fade / kStep - 1e-3)) : 0;
     }
   }
   // Any change cuts a running fade short.
@@ -305,16 +314,16 @@ void Game::observe(const nlohmann::json& ev) {
   inputSinceTop_ = false;
 }
 
-void Game::afterFrame() {
+void Checker::frameEnds(const RecordingAudio* audio) {
   // A screen's factory runs in the frame its change takes effect: an event left over is a
   // screen built for nothing.
   for (const auto& [name, unused] : unmatchedBuilds_)
     report(Invariant::LostScreen, name,
            name + " was built (its analytics event sent) but never ran");
   unmatchedBuilds_.clear();
-  if (!audio_) return;
+  if (!audio) return;
   for (auto it = loops_.begin(); it != loops_.end();) {
-    if (!audio_->isEffectLive(it->first)) {
+    if (!audio->isEffectLive(it->first)) {
       it = loops_.erase(it);
       continue;
     }
@@ -328,6 +337,13 @@ void Game::afterFrame() {
     }
     ++it;
   }
+}
+
+std::vector<std::string> Checker::loopingScreens(const RecordingAudio* audio) const {
+  std::vector<std::string> out;
+  for (const auto& [id, loop] : loops_)
+    if (audio && audio->isEffectLive(id)) out.push_back(loop.screen);
+  return out;
 }
 
 bool Game::execute(const Command& c) {
@@ -416,25 +432,12 @@ bool Game::execute(const Command& c) {
   return true;
 }
 
-int Game::changesTo(const std::string& op, const std::string& screen) const {
-  return static_cast<int>(std::count_if(changes_.begin(), changes_.end(), [&](const Change& c) {
-    return c.op == op && c.scene == screen;
-  }));
-}
-
 bool Game::showing(const std::string& picture) const {
   for (Node* n : harness_->findByPicture(picture)) {
     const Vec2 p = Harness::worldCenter(n);
     if (p.x >= 0 && p.y >= 0 && p.x <= 768 && p.y <= 1024) return true;
   }
   return false;
-}
-
-std::vector<std::string> Game::loopingScreens() const {
-  std::vector<std::string> out;
-  for (const auto& [id, loop] : loops_)
-    if (audio_ && audio_->isEffectLive(id)) out.push_back(loop.screen);
-  return out;
 }
 
 bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
@@ -452,7 +455,8 @@ bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
   auto arrived = [&] {
     return screen() == route.until && !Director::get().inTransition() &&
            (route.rsceneno < 0 || RSCENENO == route.rsceneno) &&
-           (!route.picture || showing(route.picture)) && (!route.loop || !loopingScreens().empty());
+           (!route.picture || showing(route.picture)) &&
+           (!route.loop || !checker_.loopingScreens(audio_).empty());
   };
   bool there = false;
   for (const Command& c : *script) {
@@ -645,16 +649,51 @@ std::vector<Violation> replay(Game& game, std::uint32_t gameSeed,
   return v;
 }
 
+std::vector<Command> minimize(std::vector<Command> items,
+                              const std::function<bool(const std::vector<Command>&)>& breaks,
+                              int maxTries) {
+  // Delta debugging: drop ever smaller chunks while the rest still breaks.
+  int tries = 0;
+  std::size_t n = 2;
+  while (!items.empty() && tries < maxTries) {
+    const std::size_t chunk = (items.size() + n - 1) / n;
+    bool reduced = false;
+    for (std::size_t start = 0; start < items.size() && tries < maxTries; start += chunk) {
+      std::vector<Command> cand(items.begin(), items.begin() + static_cast<long>(start));
+      cand.insert(cand.end(),
+                  items.begin() + static_cast<long>(std::min(start + chunk, items.size())),
+                  items.end());
+      ++tries;
+      if (breaks(cand)) {
+        items = std::move(cand);
+        n = std::max<std::size_t>(n - 1, 2);
+        reduced = true;
+        break;
+      }
+    }
+    if (!reduced) {
+      if (n >= items.size()) break;
+      n = std::min(n * 2, items.size());
+    }
+  }
+  return items;
+}
+
 std::vector<Command> shrink(Game& game, std::uint32_t gameSeed,
                             const std::vector<Command>& commands, std::size_t routeLength,
                             Invariant what, const std::string& screen, int maxTries) {
-  int tries = 0;
-  auto breaks = [&](const std::vector<Command>& cand) {
-    ++tries;
+  const std::vector<Command> route(commands.begin(),
+                                   commands.begin() + static_cast<long>(routeLength));
+  auto joined = [&](const std::vector<Command>& r) {
+    std::vector<Command> all = route;
+    all.insert(all.end(), r.begin(), r.end());
+    return all;
+  };
+  auto breaks = [&](const std::vector<Command>& rest) {
     std::fflush(nullptr);
     const pid_t pid = fork();
     if (pid == 0) {
-      const auto v = replay(game, gameSeed, cand);
+      const auto v = replay(game, gameSeed, joined(rest));
       const bool hit = std::any_of(v.begin(), v.end(), [&](const Violation& x) {
         return x.what == what && x.screen == screen;
       });
@@ -664,36 +703,9 @@ std::vector<Command> shrink(Game& game, std::uint32_t gameSeed,
     if (pid < 0 || waitpid(pid, &status, 0) != pid) return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
   };
-  const std::vector<Command> route(commands.begin(),
-                                   commands.begin() + static_cast<long>(routeLength));
-  std::vector<Command> rest(commands.begin() + static_cast<long>(routeLength), commands.end());
-  auto joined = [&](const std::vector<Command>& r) {
-    std::vector<Command> all = route;
-    all.insert(all.end(), r.begin(), r.end());
-    return all;
-  };
-  std::size_t n = 2;
-  while (!rest.empty() && tries < maxTries) {
-    const std::size_t chunk = (rest.size() + n - 1) / n;
-    bool reduced = false;
-    for (std::size_t start = 0; start < rest.size() && tries < maxTries; start += chunk) {
-      std::vector<Command> cand(rest.begin(), rest.begin() + static_cast<long>(start));
-      cand.insert(cand.end(),
-                  rest.begin() + static_cast<long>(std::min(start + chunk, rest.size())),
-                  rest.end());
-      if (breaks(joined(cand))) {
-        rest = std::move(cand);
-        n = std::max<std::size_t>(n - 1, 2);
-        reduced = true;
-        break;
-      }
-    }
-    if (!reduced) {
-      if (n >= rest.size()) break;
-      n = std::min(n * 2, rest.size());
-    }
-  }
-  return joined(rest);
+  return joined(minimize(
+      std::vector<Command>(commands.begin() + static_cast<long>(routeLength), commands.end()),
+      breaks, maxTries));
 }
 
 std::string toScript(std::span<const Command> commands) {

@@ -61,6 +61,54 @@ struct Route {
 std::span<const Route> routes();
 const Route* findRoute(const std::string& name);
 
+// A scene change as the trace reports it, with the frame it took effect in.
+struct Change {
+  std::string op, scene;
+  std::uint64_t frame;
+};
+
+// The invariants, checked on the trace as it comes, a frame at a time.
+class Checker {
+ public:
+  void reset();
+  // A frame starts; `input` says a tap or key reaches the top screen in it.
+  void frameStarts(bool input);
+  // One trace event; `top` is the running scene as it is emitted.
+  void event(const nlohmann::json& ev, eng::Scene* top);
+  // The frame is over; `audio` tells which effects still sound (nullptr: none is checked).
+  void frameEnds(const eng::RecordingAudio* audio);
+
+  // The index stamped on violations seen from now on.
+  void setCommand(std::size_t i) { command_ = i; }
+  void report(Invariant what, const std::string& screen, std::string detail);
+  const std::vector<Violation>& violations() const { return violations_; }
+  std::uint64_t frame() const { return frame_; }
+  const std::vector<Change>& changes() const { return changes_; }
+  // The scene the latest change left on top.
+  eng::Node* latestScene() const { return latest_.lock().get(); }
+  // Looped effects live now, by the screen that started each.
+  std::vector<std::string> loopingScreens(const eng::RecordingAudio* audio) const;
+
+ private:
+  std::vector<Violation> violations_;
+  std::size_t command_ = 0;
+  std::vector<Change> changes_;
+  std::weak_ptr<eng::Node> latest_;
+  std::uint64_t frame_ = 0;
+  std::uint64_t fadeEndsAt_ = 0;  // frame by which the last replace's fade is over
+  std::string fadingFrom_;        // the screen that replace left
+  bool inputSinceTop_ = false;    // a tap or key reached the top screen since it came to the top
+  std::vector<std::string> stack_;
+  std::multimap<std::string, int> unmatchedBuilds_;  // analytics events waiting for their scene
+  struct Loop {
+    std::weak_ptr<eng::Node> owner;
+    std::string screen;
+    std::string file;
+    bool reported = false;
+  };
+  std::map<unsigned, Loop> loops_;
+};
+
 // The game in this process, launched fresh for every run, with the checks attached.
 class Game {
  public:
@@ -87,66 +135,38 @@ class Game {
   std::string screen() const;
   bool inBackground() const { return background_; }
   eng::Scene* scene() const;
-  const std::vector<Violation>& violations() const { return violations_; }
-  void clearViolations() { violations_.clear(); }
-  // The index stamped on violations seen from now on.
-  void setCommandIndex(std::size_t i) { command_ = i; }
+
+  const Checker& checker() const { return checker_; }
+  Checker& checker() { return checker_; }
+  const std::vector<Violation>& violations() const { return checker_.violations(); }
+  const std::vector<Change>& changes() const { return checker_.changes(); }
+  // Frames run since the launch (background frames not counted).
+  std::uint64_t frameNo() const { return checker_.frame(); }
+  int changesTo(const std::string& op, const std::string& screen) const;
+  void setCommandIndex(std::size_t i) { checker_.setCommand(i); }
 
   // Trace events, for the checks (public for the observer trampoline).
   void observe(const nlohmann::json& ev);
 
-  // Frames run since the launch (background frames not counted), and every scene change with
-  // the frame it took effect in.
-  std::uint64_t frameNo() const { return frameNo_; }
-  struct Change {
-    std::string op, scene;
-    std::uint64_t frame;
-  };
-  const std::vector<Change>& changes() const { return changes_; }
   // Called before each frame runs with the number that frame will have; true when it queued
   // input (tests press on exact frames with it).
   std::function<bool(std::uint64_t frame)> beforeFrame;
   // Commands and frames do nothing from this frame on (0: no limit).
   void haltAt(std::uint64_t frame) { haltAt_ = frame; }
-  bool halted() const { return haltAt_ && frameNo_ + 1 >= haltAt_; }
-  // The scene of the latest change, and how many changes took it to `screen`.
-  eng::Node* latestScene() const { return latest_.lock().get(); }
-  int changesTo(const std::string& op, const std::string& screen) const;
+  bool halted() const { return haltAt_ && frameNo() + 1 >= haltAt_; }
   // Whether a picture shows on screen (visible, its centre inside the frame).
   bool showing(const std::string& picture) const;
-  // Looped effects live now, with the screen that started each.
-  std::vector<std::string> loopingScreens() const;
 
  private:
   void frame(bool input);
-  void afterFrame();
-  void report(Invariant what, const std::string& screen, std::string detail);
 
   std::string pack_, scripts_;
-  std::vector<Change> changes_;
-  std::uint64_t haltAt_ = 0;
-  std::weak_ptr<eng::Node> latest_;
   std::unique_ptr<eng::Harness> harness_;
   eng::RecordingAudio* audio_ = nullptr;
+  Checker checker_;
+  std::uint64_t haltAt_ = 0;
   bool background_ = false;
-  std::size_t command_ = 0;
-  std::vector<Violation> violations_;
-
-  // The checks' view of the director, kept from the trace.
-  std::uint64_t frameNo_ = 0;
-  std::uint64_t fadeEndsAt_ = 0;  // frame by which the last replace's fade is over
-  std::string fadingFrom_;        // the screen that replace left
-  bool inputSinceTop_ = false;    // a tap or key reached the top screen since it came to the top
-  bool pendingInput_ = false;     // queued, not yet dispatched
-  std::vector<std::string> stack_;
-  std::multimap<std::string, int> unmatchedBuilds_;  // analytics events waiting for their scene
-  struct Loop {
-    std::weak_ptr<eng::Node> owner;
-    std::string screen;
-    std::string file;
-    bool reported = false;
-  };
-  std::map<unsigned, Loop> loops_;
+  bool pendingInput_ = false;  // queued, not yet dispatched
 };
 
 // One episode: a route chosen by the seed, then `events` random commands and the way out.
@@ -185,6 +205,12 @@ std::vector<Violation> replay(Game& game, std::uint32_t gameSeed,
 std::vector<Command> shrink(Game& game, std::uint32_t gameSeed,
                             const std::vector<Command>& commands, std::size_t routeLength,
                             Invariant what, const std::string& screen, int maxTries = 400);
+
+// The smallest sublist found (order kept) for which `breaks` still holds, in at most
+// `maxTries` calls of it.
+std::vector<Command> minimize(std::vector<Command> items,
+                              const std::function<bool(const std::vector<Command>&)>& breaks,
+                              int maxTries = 400);
 
 // The commands as a session script.
 std::string toScript(std::span<const Command> commands);
