@@ -278,15 +278,19 @@ void Checker::event(const nlohmann::json& ev, Scene* top) {
   if (top) latest_ = top->shared_from_this();
   if (op == "end") return;
   const bool fading = frame_ < fadeEndsAt_;
+  // A screen rebuilding itself takes along the popup it asked for in the same frame: the
+  // popup opens over its new stage, which is the same screen, not the next one.
+  const bool rebuiltWithItsPopup =
+      op == "push" && frame_ == fadeStartedAt_ && !stack_.empty() && fadingFrom_ == stack_.back();
   if (op == "push") {
     const std::string host = stack_.empty() ? "" : stack_.back();
-    if (fading)
+    if (fading && !rebuiltWithItsPopup)
       report(Invariant::PopupOverLeaving, fadingFrom_,
              name + " pushed during the fade from " + fadingFrom_ + " to " + host);
     else if ((name == "Ad_Popup" && !among(kExitPopupHosts, host)) ||
              (name == "AllPopup" && host != "MainScreen"))
       report(Invariant::PopupOverLeaving, host, name + " pushed over " + host);
-    else if (!inputSinceTop_)
+    else if (!(rebuiltWithItsPopup ? inputBeforeRebuild_ : inputSinceTop_))
       report(Invariant::PopupUnasked, host,
              name + " pushed over " + host + " with no tap or key since it showed");
     stack_.push_back(name);
@@ -302,6 +306,8 @@ void Checker::event(const nlohmann::json& ev, Scene* top) {
       if (!stack_.empty()) stack_.pop_back();
       stack_.push_back(name);
       fadingFrom_ = from;
+      fadeStartedAt_ = frame_;
+      inputBeforeRebuild_ = inputSinceTop_;
       fadeEndsAt_ =
           fade > 0 ? frame_ + static_cast<std::uint64_t>(std::ceil(fade / kStep - 1e-3)) : 0;
     }

@@ -96,8 +96,10 @@ class Checker {
   std::weak_ptr<eng::Node> latest_;
   std::uint64_t frame_ = 0;
   std::uint64_t fadeEndsAt_ = 0;  // frame by which the last replace's fade is over
-  std::string fadingFrom_;        // the screen that replace left
-  bool inputSinceTop_ = false;    // a tap or key reached the top screen since it came to the top
+  std::uint64_t fadeStartedAt_ = 0;
+  std::string fadingFrom_;           // the screen that replace left
+  bool inputSinceTop_ = false;       // a tap or key reached the top screen since it came to the top
+  bool inputBeforeRebuild_ = false;  // the same, as the last replace took effect
   std::vector<std::string> stack_;
   std::multimap<std::string, int> unmatchedBuilds_;  // analytics events waiting for their scene
   struct Loop {

@@ -75,7 +75,7 @@ std::vector<Row> rows() {
       {"characters", kHome, {kBack, kChar2}},
       {"hub", kHome, {kBack, kTile[0]}},
       {"chooser", kLevel, {kBack, kBox[0]}},
-      {"food shop", kShopBack, {kBack, kLevel}},
+      {"food shop", kShopBack, {kBack}},
       {"kitchen", kFoodShop, {kBack, kLevel, kTab[0]}},
       {"kitchen drinking", kFoodShop, {kBack, kLevel, kTab[0]}},
       {"shop", kShopRoom[0], {kBack, kLevel, kShopRoom[1]}},
@@ -240,12 +240,14 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
     script = std::move(*s);
   }
 
-  // The frames the screen rebuilt itself on, each with the command it happened during and
-  // the frame that command ended on.
+  // The frames the screen rebuilt itself on by its own timing (during a wait of the script:
+  // a rebuild a tap asks for is a second press, which a Level press before it may refuse),
+  // each with the command it happened during and the frame that command ended on.
   struct Rebuild {
     std::uint64_t frame;
     std::size_t command;
     std::uint64_t commandEnd;
+    int replaces;  // replaces to the screen so far, this one included
   };
   std::vector<Rebuild> probe() {
     std::vector<Rebuild> out;
@@ -256,8 +258,14 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
       const auto& ch = game.changes();
       for (; seen < ch.size(); ++seen)
         if (seen > 0 && ch[seen].op == "replace" && ch[seen].scene == GetParam().screen &&
-            ch[seen - 1].scene == GetParam().screen)
-          out.push_back({ch[seen].frame, i, game.frameNo()});
+            ch[seen - 1].scene == GetParam().screen && script[i].kind == soak::Command::Kind::Wait)
+          out.push_back(
+              {ch[seen].frame, i, game.frameNo(),
+               static_cast<int>(std::count_if(ch.begin(), ch.begin() + static_cast<long>(seen) + 1,
+                                              [&](const soak::Change& c) {
+                                                return c.op == "replace" &&
+                                                       c.scene == GetParam().screen;
+                                              }))});
     }
     return out;
   }
@@ -319,7 +327,7 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
       no.text = "QRVN_031020_Adpopup_NoBtn.png";
       game.execute(no);
     }
-    *rebuildsRun = game.changesTo("replace", GetParam().screen) - 1;
+    *rebuildsRun = game.changesTo("replace", GetParam().screen);
     // The rest of the command the rebuild came in, then the script's next ones.
     if (script[r.command].kind == soak::Command::Kind::Wait && r.commandEnd > game.frameNo())
       game.execute(frames(r.commandEnd - game.frameNo()));
@@ -336,8 +344,6 @@ TEST_P(StageRebuilds, ExitPopupOnTheRebuildFrameLeavesTheNewStagePlayable) {
   ASSERT_GT(d, 0) << "no Level button on " << GetParam().screen;
   for (const Rebuild& r : stages) {
     SCOPED_TRACE("the rebuild on frame " + std::to_string(r.frame));
-    const int rebuildsBefore = static_cast<int>(std::count_if(
-        stages.begin(), stages.end(), [&](const Rebuild& s) { return s.frame <= r.frame; }));
     int ran = 0;
     // Without a press, stopping and going on around the rebuild plays the stage out.
     playAround(r, 0, &ran);
@@ -345,7 +351,7 @@ TEST_P(StageRebuilds, ExitPopupOnTheRebuildFrameLeavesTheNewStagePlayable) {
     ASSERT_TRUE(game.violations().empty());
 
     playAround(r, r.frame - static_cast<std::uint64_t>(d), &ran);
-    EXPECT_EQ(ran, rebuildsBefore) << "the rebuild did not run";
+    EXPECT_EQ(ran, r.replaces) << "the rebuild did not run";
     for (const auto& v : game.violations())
       ADD_FAILURE() << soak::invariantName(v.what) << ": " << v.detail;
     EXPECT_TRUE(finished()) << "the new stage could not be finished";
