@@ -364,4 +364,73 @@ INSTANTIATE_TEST_SUITE_P(Game, StageRebuilds, ::testing::ValuesIn(kStages),
                            return std::string(i.param.screen);
                          });
 
+// Once the turtles are finished, every later stage offers Next while it is played: Next
+// pressed between a stage's last burst and its rebuild leaves, and the stage stays left.
+TEST(StageRebuildAgainstNext, NextPressedAsATurtlesStageEndsLeavesOnce) {
+  GTEST_SKIP() << "open: the stage check of a burst rebuilds the turtles by the director "
+                  "directly, after Next has started the leave through the loading screen, so "
+                  "two scene changes run (leaving is final does not reach it yet)";
+  soak::Game game{PELLMORE_TEST_PACK, PELLMORE_SOURCE_DIR "/tools/scripts"};
+  platform::ScriptError err;
+  auto script =
+      platform::loadScript(PELLMORE_SOURCE_DIR "/tools/scripts/minigame-turtles.txt", &err);
+  ASSERT_TRUE(script) << err.describe();
+  // The rebuilds that come while Next shows.
+  std::vector<std::uint64_t> rebuilds;
+  game.launch(1);
+  std::size_t seen = 0;
+  bool nextShowed = false;
+  for (const auto& c : *script) {
+    game.execute(c);
+    const auto& ch = game.changes();
+    for (; seen < ch.size(); ++seen)
+      if (nextShowed && seen > 0 && ch[seen].op == "replace" && ch[seen].scene == "MiniGame1" &&
+          ch[seen - 1].scene == "MiniGame1")
+        rebuilds.push_back(ch[seen].frame);
+    nextShowed = game.screen() == "MiniGame1" && game.showing("UI_Next.png");
+  }
+  ASSERT_FALSE(rebuilds.empty()) << "the script plays no stage with Next showing";
+  if (rebuilds.size() > 2) rebuilds.resize(2);
+  std::map<std::uint64_t, std::string> failures;
+  for (const std::uint64_t r : rebuilds) {
+    for (std::uint64_t k = 1; k <= 20; ++k) {
+      game.launch(1);
+      const std::uint64_t press = r - k;
+      std::size_t before = 0;
+      game.beforeFrame = [&](std::uint64_t f) {
+        if (f != press) return false;
+        before = game.changes().size();
+        for (Node* n : nodesInDrawOrder(game.scene(), true))
+          if (n->pictureName() == "UI_Next.png") {
+            Director::get().queueTouch(Director::InputKind::Down, Harness::worldCenter(n));
+            Director::get().queueTouch(Director::InputKind::Up, Harness::worldCenter(n));
+            return true;
+          }
+        return false;
+      };
+      game.haltAt(press + 1);
+      for (std::size_t i = 0; i < script->size() && !game.halted(); ++i) game.execute((*script)[i]);
+      game.haltAt(0);
+      game.beforeFrame = nullptr;
+      soak::Command wait{};
+      wait.kind = soak::Command::Kind::Wait;
+      wait.a = 1.5f;
+      game.execute(wait);
+      std::string why;
+      for (std::size_t i = before; i < game.changes().size(); ++i)
+        why += " " + game.changes()[i].op + " " + game.changes()[i].scene;
+      for (const auto& v : game.violations())
+        why += std::string("; ") + soak::invariantName(v.what);
+      // One change: the loading screen if Next took the press, else the stage's own rebuild.
+      if (game.changes().size() - before != 1 || !game.violations().empty())
+        failures[press] = "Next " + std::to_string(k) + " frames before the rebuild on frame " +
+                          std::to_string(r) + ":" + why;
+      game.shutdown();
+    }
+  }
+  std::string report;
+  for (const auto& [f, why] : failures) report += "\n  " + why;
+  EXPECT_TRUE(failures.empty()) << failures.size() << " presses went wrong:" << report;
+}
+
 }  // namespace rebuilds
