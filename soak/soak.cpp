@@ -121,13 +121,22 @@ Command make(K kind, float a = 0, float b = 0, float c = 0, float d = 0, int ste
   cmd.steps = steps;
   return cmd;
 }
-Command waitFrames(int n) {
+}  // namespace
+
+Command waitFrames(std::uint64_t n) {
   Command c = cmd(K::Wait);
-  c.a = static_cast<float>(n * kStep);
+  c.a = static_cast<float>(static_cast<double>(n) * kStep);
   return c;
 }
 
-}  // namespace
+Command backKey() { return cmd(K::Back); }
+
+Command tapSprite(const std::string& picture, int nth) {
+  Command c = cmd(K::TapSprite);
+  c.text = picture;
+  c.steps = nth;
+  return c;
+}
 
 const char* invariantName(Invariant i) {
   switch (i) {
@@ -405,7 +414,7 @@ bool Game::execute(const Command& c) {
       frame(true);
       break;
     case K::TapSprite: {
-      std::vector<Node*> found = harness_->findByPicture(c.text);
+      std::vector<Node*> found = find(c.text);
       const int n = std::max(c.steps, 1);
       if (static_cast<int>(found.size()) < n) return false;
       const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(n - 1)]);
@@ -438,8 +447,21 @@ bool Game::execute(const Command& c) {
   return true;
 }
 
+std::vector<Node*> Game::find(const std::string& picture) const {
+  return harness_ ? harness_->findByPicture(picture) : std::vector<Node*>{};
+}
+
+bool Game::queueTap(const std::string& picture, int nth) {
+  const auto found = find(picture);
+  if (static_cast<int>(found.size()) < nth || halted()) return false;
+  const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(nth - 1)]);
+  Director::get().queueTouch(Director::InputKind::Down, p);
+  Director::get().queueTouch(Director::InputKind::Up, p);
+  return true;
+}
+
 bool Game::showing(const std::string& picture) const {
-  for (Node* n : harness_->findByPicture(picture)) {
+  for (Node* n : find(picture)) {
     const Vec2 p = Harness::worldCenter(n);
     if (p.x >= 0 && p.y >= 0 && p.x <= 768 && p.y <= 1024) return true;
   }
@@ -476,7 +498,7 @@ bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
         there = arrived();
         ++i;
       }
-      ran.push_back(waitFrames(static_cast<int>(i)));
+      ran.push_back(waitFrames(static_cast<std::uint64_t>(i)));
       if (there) break;
       continue;
     }
@@ -503,15 +525,12 @@ bool Game::wayOut(double limitSeconds) {
       continue;
     }
     const std::string s = screen();
-    Command c = cmd(K::Back);
-    if (s == "LoadingScreen") {
+    Command c = backKey();
+    if (s == "LoadingScreen")
       c = waitFrames(30);
-    } else if (s == "Ad_Popup" || s == "AllPopup") {
-      c = cmd(K::TapSprite);
-      c.text = s == "Ad_Popup" ? "QRVN_031020_Adpopup_YesBtn.png" : "UI_Close.png";
-      c.steps = 1;
-    }
-    if (!execute(c)) execute(cmd(K::Back));
+    else if (s == "Ad_Popup" || s == "AllPopup")
+      c = tapSprite(s == "Ad_Popup" ? "QRVN_031020_Adpopup_YesBtn.png" : "UI_Close.png");
+    if (!execute(c)) execute(backKey());
     if (!ended()) execute(settle);
   }
   return ended();
@@ -556,7 +575,7 @@ Command Generator::next(const Game& game) {
       return make(K::Up, p.x, p.y);
     }
     if (r < 85) return waitFrames(pick(1, 20));
-    return cmd(K::Back);
+    return backKey();
   }
   if (r < 46) {
     const Vec2 p = target();
@@ -575,7 +594,7 @@ Command Generator::next(const Game& game) {
     const Vec2 p = target();
     return make(K::Down, p.x, p.y);
   }
-  if (r < 78) return cmd(K::Back);
+  if (r < 78) return backKey();
   if (r < 80) {
     backgroundFor_ = pick(0, 3);
     return cmd(K::Background);

@@ -156,8 +156,13 @@ class Game {
   // Commands and frames do nothing from this frame on (0: no limit).
   void haltAt(std::uint64_t frame) { haltAt_ = frame; }
   bool halted() const { return haltAt_ && frameNo() + 1 >= haltAt_; }
+  // The visible nodes showing `picture`, in draw order.
+  std::vector<eng::Node*> find(const std::string& picture) const;
   // Whether a picture shows on screen (visible, its centre inside the frame).
   bool showing(const std::string& picture) const;
+  // Queues a finger down and up, for the next frame, on the centre of the nth visible node
+  // showing `picture`; false if there is none (or the game is halted).
+  bool queueTap(const std::string& picture, int nth = 1);
 
  private:
   void frame(bool input);
@@ -170,6 +175,12 @@ class Game {
   bool background_ = false;
   bool pendingInput_ = false;  // queued, not yet dispatched
 };
+
+// Commands made in code: a wait of `n` frames, the back key, a tap on the nth visible sprite
+// showing `picture`.
+Command waitFrames(std::uint64_t n);
+Command backKey();
+Command tapSprite(const std::string& picture, int nth = 1);
 
 // One episode: a route chosen by the seed, then `events` random commands and the way out.
 struct EpisodeResult {

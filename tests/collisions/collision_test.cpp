@@ -121,9 +121,7 @@ class Collisions : public ::testing::TestWithParam<Row> {
         if (n->getTag() == 1000) return n->nodeToWorldTransform().apply({p.x, p.y});
       return std::nullopt;
     }
-    std::vector<Node*> found;
-    for (Node* n : nodesInDrawOrder(game.scene(), true))
-      if (n->pictureName() == p.picture) found.push_back(n);
+    const std::vector<Node*> found = game.find(p.picture);
     if (static_cast<int>(found.size()) < p.nth) return std::nullopt;
     return Harness::worldCenter(found[static_cast<std::size_t>(p.nth - 1)]);
   }
@@ -145,13 +143,8 @@ TEST_P(Collisions, OneSceneChangeWhateverComesSecond) {
     for (int k = -(other.delay + 2); k <= row.leave.delay + 2; ++k) {
       ASSERT_TRUE(reach(row.route)) << row.route << " not reached";
       if (row.exitPopupFirst) {
-        soak::Command back{};
-        back.kind = soak::Command::Kind::Back;
-        game.execute(back);
-        soak::Command wait{};
-        wait.kind = soak::Command::Kind::Wait;
-        wait.a = 0.5f;
-        game.execute(wait);
+        game.execute(soak::backKey());
+        game.execute(soak::waitFrames(30));
       }
       Scene* screen = game.scene();
       const auto a = pointOf(row.leave), b = pointOf(other);
@@ -180,10 +173,8 @@ TEST_P(Collisions, OneSceneChangeWhateverComesSecond) {
         return queued;
       };
       const std::size_t before = game.changes().size();
-      soak::Command settle{};
-      settle.kind = soak::Command::Kind::Wait;
-      settle.a = static_cast<float>((20 + std::max(k, 0) + row.leave.delay + 90) * Harness::kStep);
-      game.execute(settle);
+      game.execute(
+          soak::waitFrames(static_cast<std::uint64_t>(20 + std::max(k, 0) + row.leave.delay + 90)));
       game.beforeFrame = nullptr;
       int changes = 0;
       for (std::size_t i = before; i < game.changes().size(); ++i)
@@ -275,13 +266,6 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
     return game.screen() == GetParam().screen && game.showing("UI_Next.png");
   }
 
-  static soak::Command frames(std::uint64_t n) {
-    soak::Command wait{};
-    wait.kind = soak::Command::Kind::Wait;
-    wait.a = static_cast<float>(static_cast<double>(n) * Harness::kStep);
-    return wait;
-  }
-
   // Frames from a Level press to its popup, on the screen a second after it shows.
   int levelDelay() {
     game.launch(1);
@@ -289,14 +273,11 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
       game.execute(c);
       if (game.screen() == GetParam().screen && !Director::get().inTransition()) break;
     }
-    game.execute(frames(60));
+    game.execute(soak::waitFrames(60));
     const std::size_t seen = game.changes().size();
     const std::uint64_t pressed = game.frameNo() + 1;
-    soak::Command tap{};
-    tap.kind = soak::Command::Kind::TapSprite;
-    tap.text = "UI_Level.png";
-    if (!game.execute(tap)) return -1;
-    for (int i = 0; i < 60 && game.changes().size() == seen; ++i) game.execute(frames(1));
+    if (!game.execute(soak::tapSprite("UI_Level.png"))) return -1;
+    for (int i = 0; i < 60 && game.changes().size() == seen; ++i) game.execute(soak::waitFrames(1));
     if (game.changes().size() == seen || game.changes()[seen].op != "push") return -1;
     return static_cast<int>(game.changes()[seen].frame - pressed);
   }
@@ -306,31 +287,19 @@ class StageRebuilds : public ::testing::TestWithParam<Stages> {
   // the script until the stage is finished.
   void playAround(const Rebuild& r, std::uint64_t press, int* rebuildsRun) {
     game.launch(1);
-    game.beforeFrame = [&](std::uint64_t f) {
-      if (f != press) return false;
-      for (Node* n : nodesInDrawOrder(game.scene(), true))
-        if (n->pictureName() == "UI_Level.png") {
-          Director::get().queueTouch(Director::InputKind::Down, Harness::worldCenter(n));
-          Director::get().queueTouch(Director::InputKind::Up, Harness::worldCenter(n));
-          return true;
-        }
-      return false;
-    };
+    game.beforeFrame = [&](std::uint64_t f) { return f == press && game.queueTap("UI_Level.png"); };
     game.haltAt(r.frame + 1);
     for (std::size_t i = 0; i < script.size() && !game.halted(); ++i) game.execute(script[i]);
     game.haltAt(0);
     game.beforeFrame = nullptr;
-    for (int i = 0; i < 3 && game.screen() != "Ad_Popup"; ++i) game.execute(frames(1));
+    for (int i = 0; i < 3 && game.screen() != "Ad_Popup"; ++i) game.execute(soak::waitFrames(1));
     if (game.screen() == "Ad_Popup") {
-      soak::Command no{};
-      no.kind = soak::Command::Kind::TapSprite;
-      no.text = "QRVN_031020_Adpopup_NoBtn.png";
-      game.execute(no);
+      game.execute(soak::tapSprite("QRVN_031020_Adpopup_NoBtn.png"));
     }
     *rebuildsRun = game.changesTo("replace", GetParam().screen);
     // The rest of the command the rebuild came in, then the script's next ones.
     if (script[r.command].kind == soak::Command::Kind::Wait && r.commandEnd > game.frameNo())
-      game.execute(frames(r.commandEnd - game.frameNo()));
+      game.execute(soak::waitFrames(r.commandEnd - game.frameNo()));
     for (std::size_t i = r.command + 1; i < script.size() && !finished(); ++i)
       game.execute(script[i]);
   }
@@ -400,22 +369,13 @@ TEST(StageRebuildAgainstNext, NextPressedAsATurtlesStageEndsLeavesOnce) {
       game.beforeFrame = [&](std::uint64_t f) {
         if (f != press) return false;
         before = game.changes().size();
-        for (Node* n : nodesInDrawOrder(game.scene(), true))
-          if (n->pictureName() == "UI_Next.png") {
-            Director::get().queueTouch(Director::InputKind::Down, Harness::worldCenter(n));
-            Director::get().queueTouch(Director::InputKind::Up, Harness::worldCenter(n));
-            return true;
-          }
-        return false;
+        return game.queueTap("UI_Next.png");
       };
       game.haltAt(press + 1);
       for (std::size_t i = 0; i < script->size() && !game.halted(); ++i) game.execute((*script)[i]);
       game.haltAt(0);
       game.beforeFrame = nullptr;
-      soak::Command wait{};
-      wait.kind = soak::Command::Kind::Wait;
-      wait.a = 1.5f;
-      game.execute(wait);
+      game.execute(soak::waitFrames(90));
       std::string why;
       for (std::size_t i = before; i < game.changes().size(); ++i)
         why += " " + game.changes()[i].op + " " + game.changes()[i].scene;
