@@ -205,8 +205,8 @@ int main(int argc, char** argv) {
       const std::string log = (fs::path(o.out) / ("worker-" + std::to_string(j) + ".log")).string();
       if (!std::freopen(log.c_str(), "w", stderr)) _exit(3);
       work(o, j, files.back());
-      std::fflush(nullptr);
-      _exit(0);
+      // A full exit, so LeakSanitizer looks at the worker's heap in a sanitizer build.
+      std::exit(0);
     }
     pids.push_back(pid);
   }
