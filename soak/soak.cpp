@@ -134,7 +134,7 @@ Command backKey() { return cmd(K::Back); }
 Command tapSprite(const std::string& picture, int nth) {
   Command c = cmd(K::TapSprite);
   c.text = picture;
-  c.steps = nth;
+  c.nth = nth;
   return c;
 }
 
@@ -379,6 +379,23 @@ bool Game::execute(const Command& c) {
   auto key = [&](IK kind) {
     if (!halted()) d.queueKey(kind, kKeyBack);
   };
+  auto tapAt = [&](Vec2 p) {
+    touch(IK::Down, p);
+    frame(true);
+    touch(IK::Up, p);
+    frame(true);
+  };
+  auto dragFrom = [&](Vec2 from, Vec2 to, int steps) {
+    touch(IK::Down, from);
+    frame(true);
+    for (int i = 1; i <= steps; ++i) {
+      const float f = static_cast<float>(i) / static_cast<float>(steps);
+      touch(IK::Move, {from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f});
+      frame(true);
+    }
+    touch(IK::Up, to);
+    frame(true);
+  };
   switch (c.kind) {
     case K::Wait: {
       const long n = std::lround(c.a / kStep);
@@ -386,10 +403,7 @@ bool Game::execute(const Command& c) {
       break;
     }
     case K::Tap:
-      touch(IK::Down, p1);
-      frame(true);
-      touch(IK::Up, p1);
-      frame(true);
+      tapAt(p1);
       break;
     case K::Down:
     case K::Move:
@@ -398,30 +412,25 @@ bool Game::execute(const Command& c) {
       frame(true);
       break;
     case K::Drag:
-      touch(IK::Down, p1);
-      frame(true);
-      for (int i = 1; i <= c.steps; ++i) {
-        const float f = static_cast<float>(i) / static_cast<float>(c.steps);
-        touch(IK::Move, {p1.x + (p2.x - p1.x) * f, p1.y + (p2.y - p1.y) * f});
-        frame(true);
-      }
-      touch(IK::Up, p2);
-      frame(true);
+      dragFrom(p1, p2, c.steps);
       break;
     case K::Back:
       key(IK::KeyDown);
       key(IK::KeyUp);
       frame(true);
       break;
-    case K::TapSprite: {
-      std::vector<Node*> found = find(c.text);
-      const int n = std::max(c.steps, 1);
-      if (static_cast<int>(found.size()) < n) return false;
-      const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(n - 1)]);
-      touch(IK::Down, p);
-      frame(true);
-      touch(IK::Up, p);
-      frame(true);
+    case K::TapSprite:
+    case K::DownSprite:
+    case K::DragSprite: {
+      const std::vector<Node*> found = find(c.text);
+      if (c.nth < 1 || static_cast<int>(found.size()) < c.nth) return false;
+      const Vec2 p = Harness::worldCenter(found[static_cast<std::size_t>(c.nth - 1)]);
+      if (c.kind == K::TapSprite) tapAt(p);
+      if (c.kind == K::DragSprite) dragFrom(p, {c.c, c.d}, c.steps);
+      if (c.kind == K::DownSprite) {
+        touch(IK::Down, p);
+        frame(true);
+      }
       break;
     }
     case K::Background:
@@ -777,7 +786,13 @@ std::string toScript(std::span<const Command> commands) {
         std::snprintf(buf, sizeof buf, "foreground");
         break;
       case K::TapSprite:
-        std::snprintf(buf, sizeof buf, "tap-sprite %s %d", c.text.c_str(), std::max(c.steps, 1));
+      case K::DownSprite:
+        std::snprintf(buf, sizeof buf, "%s %s %d",
+                      c.kind == K::TapSprite ? "tap-sprite" : "down-sprite", c.text.c_str(), c.nth);
+        break;
+      case K::DragSprite:
+        std::snprintf(buf, sizeof buf, "drag-sprite %s %d %s %s %d", c.text.c_str(), c.nth,
+                      num(c.c).c_str(), num(c.d).c_str(), c.steps);
         break;
       case K::Shot:
         std::snprintf(buf, sizeof buf, "shot %s", c.text.c_str());

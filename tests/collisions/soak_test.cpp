@@ -171,7 +171,8 @@ TEST(SoakShrink, KeepsOnlyTheCommandsTheFaultNeedsInTheirOrder) {
 TEST(SoakScript, EveryKindOfCommandReadsBackTheSame) {
   const std::string text =
       "wait 0.2500\ntap 12.5 861.96\ndown 1 2\nmove 3.25 4\nup 5 6\ndrag 1 2 300 400 17\nback\n"
-      "background\nforeground\ntap-sprite UI_Level.png 2\ntap-layer 370 -40\n";
+      "background\nforeground\ntap-sprite UI_Level.png 2\ndown-sprite Tap Button.png 1\n"
+      "drag-sprite UI_Next.png 3 10 20.5 4\ntap-layer 370 -40\n";
   platform::ScriptError err;
   auto parsed = platform::parseScript(text, "test", &err);
   ASSERT_TRUE(parsed) << err.describe();
