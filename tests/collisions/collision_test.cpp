@@ -118,7 +118,8 @@ class Collisions : public ::testing::TestWithParam<Row> {
     if (!p.picture) {
       if (p.x == 0 && p.y == 0) return Vec2{};
       for (Node* n : nodesInDrawOrder(game.scene(), false))
-        if (n->getTag() == 1000) return n->nodeToWorldTransform().apply({p.x, p.y});
+        if (n->getTag() == platform::kScreenLayerTag)
+          return n->nodeToWorldTransform().apply({p.x, p.y});
       return std::nullopt;
     }
     const std::vector<Node*> found = game.find(p.picture);
@@ -149,7 +150,6 @@ TEST_P(Collisions, OneSceneChangeWhateverComesSecond) {
       Scene* screen = game.scene();
       const auto a = pointOf(row.leave), b = pointOf(other);
       ASSERT_TRUE(a && b) << row.leave.name << " or " << other.name << " not on " << game.screen();
-      const std::string from = game.screen();
       const std::uint64_t start = game.frameNo() + 20;
       const std::uint64_t at[2] = {start, start + k};
       const Press* press[2] = {&row.leave, &other};
