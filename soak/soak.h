@@ -36,7 +36,6 @@ enum class Invariant {
   NoWayOut,          // back keys, the popup's yes and the settings' close never end the game
   RouteBroken,       // the known path to a screen did not reach it (the soak's own fault)
 };
-inline constexpr int kInvariants = 7;
 const char* invariantName(Invariant i);
 
 struct Violation {
