@@ -178,7 +178,7 @@ void MiniGame1::stageCheck() {
   const int finished = Mini1NO;
   if (LevelV < kFixedStages) ++Mini1NO;
   ++LevelV;
-  Director::get().replaceScene(createScene(), finished == 1 ? 0.f : 0.5f);
+  replaceOwnScene(&createScene, finished == 1 ? 0.f : 0.5f);
 }
 
 void MiniGame1::showNext() { showNextButton(next_); }

@@ -151,9 +151,8 @@ void MiniGame4::boardSolved(bool byTouchDown) {
     return;
   }
   if (byTouchDown) busy = true;
-  delayHolder_->runAction(seq(delayTime(2.f), callFunc([] {
-                                Director::get().replaceScene(MiniGame4::createScene(), 1.f);
-                              })));
+  delayHolder_->runAction(
+      seq(delayTime(2.f), callFunc([this] { replaceOwnScene(&MiniGame4::createScene, 1.f); })));
 }
 
 bool MiniGame4::onTouchBegan(Touch* touch, Event*) {

@@ -199,5 +199,5 @@ void BathRoomView::onKeyReleased(int keyCode, Event*) {
 
 void BathRoomView::rebuild(int view) {
   RSCENENO = view;
-  Director::get().replaceScene(createScene(), 0.5f);
+  replaceOwnScene(&createScene, 0.5f);
 }

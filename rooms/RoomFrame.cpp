@@ -172,7 +172,7 @@ void RoomFrame::showCategoryHints() {
 }
 
 void RoomFrame::rebuildRoom(float fade) {
-  Director::get().replaceScene(roomScene(table_.room), fade);
+  replaceOwnScene([room = table_.room] { return roomScene(room); }, fade);
 }
 
 void RoomFrame::clearHints() {

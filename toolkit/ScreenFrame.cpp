@@ -93,6 +93,11 @@ bool ScreenFrame::mayChangeScene() {
   return scene && scene == director.getRunningScene() && !leaving() && !director.hasPendingChange();
 }
 
+void ScreenFrame::replaceOwnScene(const SceneFactory& next, float fade) {
+  if (leaving()) return;
+  Director::get().replaceScene(next(), fade);
+}
+
 bool ScreenFrame::pushPopup(const SceneFactory& popup) {
   if (!mayChangeScene()) return false;
   ++popupsPushed_;

@@ -108,6 +108,11 @@ class ScreenFrame : public eng::Layer {
   // Pushes the popup `popup` builds, unless the screen may no longer change the scene (the
   // popup is then not even built). True when it was pushed.
   bool pushPopup(const SceneFactory& popup);
+  // The screen replaced by its own next stage or view, unless it has started to leave: a
+  // stage that ends after Next or a tab was pressed stays left. The next scene is built only
+  // when it goes ahead, so no analytics event is sent for a screen that never runs. A popup
+  // open over the screen does not stop it (the popup then closes over the new stage).
+  void replaceOwnScene(const SceneFactory& next, float fade);
   // The popup pushed once `wait` (a press, a delay) has run on `node`, then `after` whether it
   // was pushed or not. It stays shut if by then the screen may no longer change the scene, or
   // if another popup was opened over it meanwhile (the back key during a Level press): one

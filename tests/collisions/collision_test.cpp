@@ -336,9 +336,6 @@ INSTANTIATE_TEST_SUITE_P(Game, StageRebuilds, ::testing::ValuesIn(kStages),
 // Once the turtles are finished, every later stage offers Next while it is played: Next
 // pressed between a stage's last burst and its rebuild leaves, and the stage stays left.
 TEST(StageRebuildAgainstNext, NextPressedAsATurtlesStageEndsLeavesOnce) {
-  GTEST_SKIP() << "open: the stage check of a burst rebuilds the turtles by the director "
-                  "directly, after Next has started the leave through the loading screen, so "
-                  "two scene changes run (leaving is final does not reach it yet)";
   soak::Game game{PELLMORE_TEST_PACK, PELLMORE_SOURCE_DIR "/tools/scripts"};
   platform::ScriptError err;
   auto script =
