@@ -11,6 +11,7 @@ void FrameStats::addWork(double ms) {
   ++steps_[static_cast<std::size_t>(step)];
   ++frames_;
   if (ms > kBudgetMs) ++over_;
+  if (ms > kFastBudgetMs) ++overFast_;
   max_ = std::max(max_, ms);
 }
 

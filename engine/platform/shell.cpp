@@ -971,6 +971,7 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
          {"work_p99_ms", std::round(stats_.workPercentileMs(0.99) * 1000) / 1000},
          {"work_max_ms", std::round(stats_.workMaxMs() * 1000) / 1000},
          {"work_over_16ms", stats_.workOverBudget()},
+         {"work_over_8ms", stats_.workOverFastBudget()},
          {"late_presents", stats_.latePresents()},
          {"peak_rss_kb", peakRssKb()}});
   }

@@ -10,6 +10,7 @@ TEST(FrameStats, NoFramesReadAsZero) {
   EXPECT_EQ(s.workPercentileMs(0.99), 0);
   EXPECT_EQ(s.workMaxMs(), 0);
   EXPECT_EQ(s.workOverBudget(), 0u);
+  EXPECT_EQ(s.workOverFastBudget(), 0u);
 }
 
 TEST(FrameStats, PercentilesFollowTheDistributionAndOneSlowFrameShowsAtTheTop) {
@@ -23,6 +24,22 @@ TEST(FrameStats, PercentilesFollowTheDistributionAndOneSlowFrameShowsAtTheTop) {
   EXPECT_DOUBLE_EQ(s.workMaxMs(), 40.0);
   EXPECT_EQ(s.workOverBudget(), 1u);
   EXPECT_EQ(s.frames(), 100u);
+}
+
+// A frame counts over a refresh only past it: 16.7 ms at 60 Hz, 8.3 ms at 120 Hz.
+TEST(FrameStats, FramesCountOverEachRefreshOnlyPastIt) {
+  struct Case {
+    double ms;
+    unsigned over60, over120;
+  };
+  const Case cases[] = {{8.3, 0, 0},  {8.31, 0, 1}, {16.0, 0, 1},
+                        {16.5, 0, 1}, {16.7, 0, 1}, {16.71, 1, 1}};
+  for (const Case& c : cases) {
+    eng::FrameStats s;
+    s.addWork(c.ms);
+    EXPECT_EQ(s.workOverBudget(), c.over60) << c.ms;
+    EXPECT_EQ(s.workOverFastBudget(), c.over120) << c.ms;
+  }
 }
 
 TEST(FrameStats, FramesBeyondTheHistogramKeepTheirExactMaximum) {
