@@ -56,7 +56,7 @@ std::string usage() {
          "  --window                a window or nothing: exit 3 when none can be opened\n"
          "  --script FILE           play a scripted session (commands below)\n"
          "  --trace FILE.jsonl      write the session trace (JSON lines)\n"
-         "  --shots DIR             where 'shot NAME' writes NAME.png\n"
+         "  --shots DIR             where 'shot NAME' writes NAME.png; a script's shots need it\n"
          "  --scene-shots           also write scene-NN-CLASS.png of every screen the session\n"
          "                          reaches, half a second after it has come in\n"
          "  --seed N                seed of the shared random engine, 0 to 4294967295\n"
@@ -1034,6 +1034,16 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
       return 2;
     }
     script = std::move(*s);
+    // Shots have no folder of their own to go to: guessing one scatters pictures where the
+    // session happened to be started.
+    if (o.shots.empty())
+      for (const ScriptCommand& c : script)
+        if (c.kind == ScriptCommand::Kind::Shot) {
+          std::fprintf(
+              stderr, "pellmore: %s\n",
+              ScriptError{o.script, c.line, "'shot' needs --shots DIR"}.describe().c_str());
+          return 2;
+        }
   }
 
   std::ofstream traceFile;

@@ -470,6 +470,7 @@ TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
   fs::create_directories(base / "folder");
   std::ofstream(base / "quick.txt") << "wait 0.5\nquit\n";
   std::ofstream(base / "afile") << "x";
+  std::ofstream(base / "shot.txt") << "wait 0.5\nshot here\nquit\n";
   const std::string session = "--headless --data-dir " + (base / "data").string() + " --script " +
                               (base / "quick.txt").string() + " --assets ";
   struct Case {
@@ -486,12 +487,17 @@ TEST(Sessions, CommandLineMistakesExitWithTwoAndSayWhatIsWrong) {
       {session + (base / "afile").string(), (base / "afile").string() + " is not a folder"},
       {session + (base / "folder").string(),
        "the asset folder " + (base / "folder").string() + " holds none of the game's"},
+      {"--headless --script " + (base / "shot.txt").string() + " --trace " +
+           (base / "shot.jsonl").string(),
+       (base / "shot.txt").string() + ":2: 'shot' needs --shots DIR"},
   };
   for (const auto& c : cases) {
     const Session r = runCommand(c.args, base);
     EXPECT_EQ(r.code, 2) << c.args << "\n" << r.output;
     EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << "\n" << r.output;
   }
+  EXPECT_FALSE(fs::exists(base / "shot.jsonl")) << "the session never started";
+  EXPECT_FALSE(fs::exists("here.png"));
   const Session version = runCommand("--version", base);
   EXPECT_EQ(version.code, 0);
   EXPECT_EQ(version.output.rfind("pellmore ", 0), 0u) << version.output;
