@@ -78,7 +78,14 @@ void RecordingAudio::onPlayEffect(unsigned id, const std::string& file, bool loo
                                   float pan, float gain) {
   const bool found = playable(file);
   record(SoundCall::effect(id, file, loop, pitch, pan, gain, found));
-  if (found) effects_[id] = Effect{file, loop, pitch, pan, gain, false, simTime()};
+  if (!found) return;
+  effects_[id] = Effect{file, loop, pitch, pan, gain, false, simTime()};
+  if (loop) return;
+  oneShots_.push_back(id);
+  if (oneShots_.size() > kOneShotsKept) {
+    effects_.erase(oneShots_.front());  // if it is still live
+    oneShots_.pop_front();
+  }
 }
 
 void RecordingAudio::onStopEffect(unsigned id) {
@@ -99,6 +106,7 @@ void RecordingAudio::onResumeAllEffects() {
 void RecordingAudio::onStopAllEffects() {
   record(SoundCall::plain(SoundOp::StopAll));
   effects_.clear();
+  oneShots_.clear();
 }
 
 void RecordingAudio::onEffectsVolume(float volume) {

@@ -7,6 +7,7 @@
 // live (stopping it is harmless). Such calls are recorded with found = false and traced like
 // any other.
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -49,6 +50,10 @@ class RecordingAudio : public AudioEngine {
   std::vector<unsigned> liveEffects() const;
   // A one-shot effect ending by itself (the recorder does not know how long sounds are).
   void finishEffect(unsigned id) { effects_.erase(id); }
+  // Nor does it hear one end: only the newest one-shots are kept live, so a session running
+  // for hours does not grow. An older one counts as finished; looped effects stay until
+  // stopped.
+  static constexpr std::size_t kOneShotsKept = 256;
 
  protected:
   void onPlayMusic(const std::string& file, bool loop) override;
@@ -77,6 +82,7 @@ class RecordingAudio : public AudioEngine {
   std::string musicFile_;
   bool musicLoop_ = false;
   std::map<unsigned, Effect> effects_;
+  std::deque<unsigned> oneShots_;  // the newest kOneShotsKept started, oldest first
   // What the background paused, to resume at the foreground.
   bool musicHeld_ = false;
   std::vector<unsigned> effectsHeld_;

@@ -323,7 +323,9 @@ class Session {
   bool mouseDown_ = false;
   AdOverlays overlays_;
   bool windowHidden_ = false, scriptHidden_ = false, covered_ = false, background_ = false;
-  std::vector<std::string> shotsWritten_;
+  // A count and the folder, not every name: a session may run for hours.
+  std::size_t shotsWritten_ = 0;
+  fs::path shotsFolder_;
   struct SceneShot {
     std::string name;
     double at = 0;
@@ -771,7 +773,7 @@ bool Session::writeShot(const std::string& name, const std::string& where) {
                  file.string().c_str());
     return false;
   }
-  shotsWritten_.push_back(file.string());
+  if (shotsWritten_++ == 0) shotsFolder_ = file.parent_path();
   Scene* running = Director::get().getRunningScene();
   trace::emit("shot", {{"name", name}, {"scene", running ? running->screenName() : ""}});
   return true;
@@ -975,9 +977,9 @@ int Session::run(std::vector<ScriptCommand> script, bool scripted, const std::st
          {"late_presents", stats_.latePresents()},
          {"peak_rss_kb", peakRssKb()}});
   }
-  if (!shotsWritten_.empty())
-    std::printf("%zu screenshots in %s\n", shotsWritten_.size(),
-                fs::absolute(fs::path(shotsWritten_.front()).parent_path()).string().c_str());
+  if (shotsWritten_ > 0)
+    std::printf("%zu screenshots in %s\n", shotsWritten_,
+                fs::absolute(shotsFolder_).string().c_str());
   return rc;
 }
 

@@ -57,6 +57,26 @@ TEST_F(RecordingAudioTest, StopEndsOnlyThatEffectAndStaleIdsAreHarmless) {
   EXPECT_EQ(a.liveEffects(), std::vector<unsigned>{next});
 }
 
+TEST_F(RecordingAudioTest, OnlyTheNewestOneShotsStayLiveAndLoopsStayUntilStopped) {
+  const unsigned drip = a.playEffect("tap.mp3", true);
+  std::vector<unsigned> taps;
+  for (std::size_t i = 0; i < RecordingAudio::kOneShotsKept + 1; ++i)
+    taps.push_back(a.playEffect("tap.mp3"));
+  EXPECT_FALSE(a.isEffectLive(taps.front())) << "the oldest one-shot counts as finished";
+  a.stopEffect(taps.front());  // harmless
+  EXPECT_TRUE(a.isEffectLive(taps[1]));
+  EXPECT_TRUE(a.isEffectLive(taps.back()));
+  EXPECT_TRUE(a.isEffectLive(drip));
+  EXPECT_EQ(a.liveEffects().size(), RecordingAudio::kOneShotsKept + 1);
+
+  // Hours of taps later the loop still sounds and the window is no wider.
+  for (int i = 0; i < 20000; ++i) a.playEffect("tap.mp3");
+  EXPECT_TRUE(a.isEffectLive(drip));
+  EXPECT_EQ(a.liveEffects().size(), RecordingAudio::kOneShotsKept + 1);
+  a.stopEffect(drip);
+  EXPECT_FALSE(a.isEffectLive(drip));
+}
+
 TEST_F(RecordingAudioTest, MissingFilePlaysNothingButGetsAnId) {
   unsigned id = a.playEffect("gone.mp3", true);
   EXPECT_NE(id, 0u);
