@@ -17,15 +17,24 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kFileName = "store.sqlite";
 
-// Rollback journal with synchronous=EXTRA (FULL plus a sync of the directory after the
-// journal is deleted): deleting the journal is the commit point, so without that last sync
-// a power cut right after a flush could roll the flush back. WAL would also be durable at
-// FULL, but it keeps two extra files beside the store (and needs shared memory), which
-// makes moving a bad store aside messier, and the store sees a handful of writes per minute
-// so WAL's speed buys nothing.
-constexpr const char* kSetup =
-    "PRAGMA journal_mode=DELETE;"
-    "PRAGMA synchronous=EXTRA;";
+// Opened as it is (a fresh file or one from an older version has a rollback journal) and
+// checked before anything is written to it.
+constexpr const char* kSetup = "PRAGMA synchronous=EXTRA;";
+// Then switched to a write-ahead log with synchronous=NORMAL: a flush appends its pages to
+// the log with no sync (a few tens of microseconds, against about a millisecond for the
+// rollback journal's five syncs), and the log is synced only when it is copied back into
+// the file (a checkpoint: every 1000 pages or so, and when the last connection closes).
+// What that buys and costs:
+// - a flush that returned survives the process being killed at any moment after it (the
+//   pages are in the system's cache, and the next open replays the log);
+// - a power loss or a crash of the system keeps the file intact, holding all the writes of
+//   some earlier flush: flushes since the last checkpoint may be lost, never half of one.
+// The log needs shared memory (a "-shm" file) beside the store, which every process on one
+// machine shares, so several processes may still use one data folder. A file that cannot be
+// switched (a read-only one, or one another process holds in the old mode) keeps the rollback
+// journal at synchronous=EXTRA.
+constexpr const char* kWal = "PRAGMA journal_mode=WAL";
+constexpr const char* kWalSync = "PRAGMA synchronous=NORMAL";
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
     "WITHOUT ROWID";
@@ -137,6 +146,20 @@ bool moveAside(const fs::path& file, std::string& movedTo) {
   return false;
 }
 
+// Switches a healthy, writable store to the write-ahead log; on any refusal the file keeps
+// its rollback journal and the setup's synchronous=EXTRA, which is durable on its own.
+void useWal(sqlite3* db) {
+  sqlite3_stmt* st = nullptr;
+  bool wal = false;
+  if (sqlite3_prepare_v2(db, kWal, -1, &st, nullptr) == SQLITE_OK &&
+      sqlite3_step(st) == SQLITE_ROW) {
+    const char* mode = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    wal = mode && std::string_view(mode) == "wal";
+  }
+  sqlite3_finalize(st);
+  if (wal) sqlite3_exec(db, kWalSync, nullptr, nullptr, nullptr);
+}
+
 int toInt(long long v) {
   if (v > INT_MAX) return INT_MAX;
   if (v < INT_MIN) return INT_MIN;
@@ -210,6 +233,7 @@ bool KeyValueStore::open(const std::string& dir) {
       committed_ = std::move(rows);
       return false;
     }
+    useWal(db);
     db_ = db;
     committed_ = std::move(rows);
     return true;

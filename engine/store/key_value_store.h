@@ -2,7 +2,10 @@
 // Persistent key-value store: integers and booleans by key, kept in one SQLite file.
 //
 // Writes wait in memory until flush(); a flush commits all of them in one transaction, so
-// after a crash or power loss the file holds either every write of a flush or none of them.
+// the file always holds either every write of a flush or none of them. A flush that returned
+// survives the process being killed; after a power loss or a crash of the system the file is
+// intact but may hold an earlier flush's state (the store writes ahead into a log that is
+// synced only every thousand pages or so, and on close: see key_value_store.cpp).
 // Reads see pending writes. A key that was never written reads as 0 / false. Integers and
 // booleans share one value per key (a boolean is stored as 0 or 1).
 //

@@ -59,8 +59,24 @@ int xDeviceCharacteristics(sqlite3_file* f) {
   return real(f)->pMethods->xDeviceCharacteristics(real(f));
 }
 
-// Version 1: no shared memory, so no WAL, which the store does not use anyway.
-const sqlite3_io_methods g_methods = {1,
+int xShmMap(sqlite3_file* f, int page, int size, int extend, void volatile** out) {
+  return real(f)->pMethods->xShmMap(real(f), page, size, extend, out);
+}
+int xShmLock(sqlite3_file* f, int offset, int n, int flags) {
+  tick();
+  return real(f)->pMethods->xShmLock(real(f), offset, n, flags);
+}
+void xShmBarrier(sqlite3_file* f) {
+  tick();
+  real(f)->pMethods->xShmBarrier(real(f));
+}
+int xShmUnmap(sqlite3_file* f, int deleteFlag) {
+  return real(f)->pMethods->xShmUnmap(real(f), deleteFlag);
+}
+
+// Version 2: shared memory for the write-ahead log, no memory-mapped reads, so every read
+// and write goes through the counted calls.
+const sqlite3_io_methods g_methods = {2,
                                       xClose,
                                       xRead,
                                       xWrite,
@@ -73,10 +89,10 @@ const sqlite3_io_methods g_methods = {1,
                                       xFileControl,
                                       xSectorSize,
                                       xDeviceCharacteristics,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
-                                      nullptr,
+                                      xShmMap,
+                                      xShmLock,
+                                      xShmBarrier,
+                                      xShmUnmap,
                                       nullptr,
                                       nullptr};
 

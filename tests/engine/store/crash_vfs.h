@@ -1,7 +1,8 @@
 #pragma once
 // A SQLite VFS that forwards to the default one and SIGKILLs the process just before the
 // n-th file operation that changes something on disk (write, truncate, sync, delete, lock,
-// unlock), so a test can stop a flush at every point of its commit.
+// unlock, and the write-ahead log's shared-memory locks and barriers), so a test can stop a
+// flush at every point of its commit.
 namespace crash_vfs {
 // Makes the wrapper the default VFS of this process.
 void install();

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
@@ -272,6 +273,107 @@ TEST(KeyValueStore, DefaultDataDirFollowsXdgThenHome) {
   oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");
 }
 
+// ---- the file's format across versions -------------------------------------------------
+
+void makeOther(const std::string& dir, const char* sql) {
+  sqlite3* db = nullptr;
+  sqlite3_open((fs::path(dir) / "store.sqlite").c_str(), &db);
+  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+  sqlite3_close(db);
+}
+
+// The journal mode a file says it has, as its header records it (1 rollback, 2 write-ahead).
+int headerJournal(const fs::path& file) {
+  const std::string bytes = readBytes(file);
+  return bytes.size() > 19 ? bytes[18] : -1;
+}
+
+// Reads every row the way a store before the write-ahead log did.
+std::map<std::string, long long> readAsBefore(const fs::path& file) {
+  std::map<std::string, long long> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+  EXPECT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=EXTRA;", nullptr,
+                         nullptr, nullptr),
+            SQLITE_OK)
+      << sqlite3_errmsg(db);
+  sqlite3_exec(
+      db, "SELECT key, value FROM kv",
+      [](void* out, int, char** v, char**) {
+        (*static_cast<std::map<std::string, long long>*>(out))[v[0]] = std::atoll(v[1]);
+        return 0;
+      },
+      &rows, nullptr);
+  sqlite3_close(db);
+  return rows;
+}
+
+TEST(KeyValueStore, FlushesGoToAWriteAheadLogThatOlderVersionsStillRead) {
+  TempDir dir;
+  const int status = inChild([&] {
+    KeyValueStore s;
+    if (!s.open(dir.str())) _exit(2);
+    s.setInteger("WallNO", 4);
+    if (!s.flush()) _exit(3);
+    if (headerJournal(storeFile(dir)) != 2 || !fs::exists(storeFile(dir).string() + "-wal"))
+      _exit(4);
+    kill(getpid(), SIGKILL);
+  });
+  ASSERT_TRUE(killedBySigkill(status)) << status;
+  // The flush is in the log only; a version from before the log replays it and goes back to
+  // its rollback journal.
+  const auto rows = readAsBefore(storeFile(dir));
+  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows.count("WallNO") ? rows.at("WallNO") : -1, 4);
+  EXPECT_EQ(headerJournal(storeFile(dir)), 1);
+  EXPECT_FALSE(fs::exists(storeFile(dir).string() + "-wal"));
+  KeyValueStore again;
+  ASSERT_TRUE(again.open(dir.str()));
+  EXPECT_EQ(again.getInteger("WallNO"), 4);
+  EXPECT_EQ(headerJournal(storeFile(dir)), 2);
+}
+
+TEST(KeyValueStore, AStoreWithARollbackJournalKeepsItsValuesOnUpgrade) {
+  TempDir dir;
+  makeOther(dir.str(),
+            "PRAGMA journal_mode=DELETE;"
+            "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
+            "INSERT INTO kv VALUES('IsOnce', 1), ('TubNO', 3), ('ROOM_ITEM2', 5);");
+  ASSERT_EQ(headerJournal(storeFile(dir)), 1);
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  EXPECT_TRUE(s.movedAsidePath().empty());
+  EXPECT_TRUE(s.getBool("IsOnce"));
+  EXPECT_EQ(s.getInteger("TubNO"), 3);
+  EXPECT_EQ(s.getInteger("ROOM_ITEM2"), 5);
+  s.setInteger("TubNO", 1);
+  ASSERT_TRUE(s.flush());
+  EXPECT_EQ(headerJournal(storeFile(dir)), 2);
+}
+
+// Two processes on one data folder: each flush reaches the file while the other holds it.
+TEST(KeyValueStore, TwoProcessesOnOneFolderBothKeepTheirFlushes) {
+  TempDir dir;
+  KeyValueStore here;
+  ASSERT_TRUE(here.open(dir.str()));
+  here.setInteger("WallNO", 1);
+  ASSERT_TRUE(here.flush());
+  const int status = inChild([&] {
+    KeyValueStore there;
+    if (!there.open(dir.str()) || there.getInteger("WallNO") != 1) _exit(2);
+    there.setInteger("SBedNO", 2);
+    _exit(there.flush() ? 0 : 3);
+  });
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  here.setInteger("TubNO", 3);
+  ASSERT_TRUE(here.flush());
+  KeyValueStore later;
+  ASSERT_TRUE(later.open(dir.str()));
+  EXPECT_EQ(later.getInteger("WallNO"), 1);
+  EXPECT_EQ(later.getInteger("SBedNO"), 2);
+  EXPECT_EQ(later.getInteger("TubNO"), 3);
+}
+
 // ---- bad files -------------------------------------------------------------------------
 
 // Writes a healthy store big enough to span several pages.
@@ -289,12 +391,6 @@ constexpr const char* kEndlessView =
 constexpr const char* kTrigger =
     "CREATE TABLE kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) WITHOUT ROWID;"
     "CREATE TRIGGER t AFTER INSERT ON kv BEGIN SELECT 1; END;";
-void makeOther(const std::string& dir, const char* sql) {
-  sqlite3* db = nullptr;
-  sqlite3_open((fs::path(dir) / "store.sqlite").c_str(), &db);
-  ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-  sqlite3_close(db);
-}
 
 struct BadFile {
   const char* name;
