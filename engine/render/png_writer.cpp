@@ -1,5 +1,6 @@
 #include "render/png_writer.h"
 
+#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <zlib.h>
 
@@ -10,10 +11,12 @@
 namespace eng {
 
 namespace {
-// Rows handed to zlib per call: few enough calls, a small buffer.
+// Rows handed to the compressor per call: few enough calls, a small buffer.
 constexpr int kChunkRows = 16;
-// A smaller hash table than zlib's default: quicker on flat pictures, hardly larger files.
-constexpr int kMemLevel = 6;
+// ISA-L's quickest level with a hash table: about ten times zlib's level 1 on screenshots,
+// the files no larger (libdeflate's level 1 was slower than zlib's on them).
+constexpr std::uint32_t kLevel = 1;
+constexpr std::size_t kLevelBufBytes = ISAL_DEF_LVL1_DEFAULT;
 constexpr std::uint32_t kMaxChunkBytes = 1u << 30;
 
 void put32(std::uint8_t* p, std::uint32_t v) {
@@ -79,8 +82,8 @@ bool writeImageData(std::FILE* f, const std::vector<Piece>& pieces) {
 }  // namespace
 
 struct PngStrips::Strip {
-  z_stream z{};
-  bool ready = false;
+  isal_zstream z{};
+  std::vector<std::uint8_t> levelBuf = std::vector<std::uint8_t>(kLevelBufBytes);
   int y0 = 0, y1 = 0;
   std::vector<std::uint8_t> rows;  // kChunkRows rows, each with its filter byte
   std::vector<std::uint8_t> out;   // the strip's compressed bytes, out[0, size)
@@ -89,24 +92,17 @@ struct PngStrips::Strip {
   std::uint64_t rawBytes = 0;
   bool ok = false;
 
-  ~Strip() {
-    if (ready) deflateEnd(&z);
-  }
-
-  // Hands what is in z.next_in to zlib and takes out all it has to give for `flush`.
-  bool pump(int flush) {
+  // Hands what is in z.next_in to the compressor and takes out all it has to give.
+  bool pump() {
     for (;;) {
       if (out.size() - size < 4096) out.resize(std::max<std::size_t>(out.size() * 2, 64 << 10));
       z.next_out = out.data() + size;
-      z.avail_out = static_cast<uInt>(out.size() - size);
-      const int rc = deflate(&z, flush);
+      z.avail_out = static_cast<std::uint32_t>(out.size() - size);
+      if (isal_deflate(&z) != COMP_OK) return false;
       size = out.size() - z.avail_out;
-      if (rc == Z_STREAM_ERROR) return false;
-      if (flush == Z_FINISH) {
-        if (rc == Z_STREAM_END) return true;
-      } else if (z.avail_in == 0 && z.avail_out != 0) {
-        return true;
-      }
+      // Output still to come fills the buffer; an ending stream says when it has ended.
+      if (z.avail_out == 0) continue;
+      if (z.end_of_stream ? z.internal_state.state == ZSTATE_END : z.avail_in == 0) return true;
     }
   }
 };
@@ -135,13 +131,12 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
   if (strip < 0 || static_cast<std::size_t>(strip) >= used_) return false;
   Strip& s = *strips_[static_cast<std::size_t>(strip)];
   s.ok = false;
-  if (!s.ready) {
-    // Raw deflate: the zlib header and checksum are written once for the whole picture.
-    if (deflateInit2(&s.z, 1, Z_DEFLATED, -15, kMemLevel, Z_DEFAULT_STRATEGY) != Z_OK) return false;
-    s.ready = true;
-  } else if (deflateReset(&s.z) != Z_OK) {
-    return false;
-  }
+  isal_deflate_init(&s.z);
+  s.z.level = kLevel;
+  s.z.level_buf = s.levelBuf.data();
+  s.z.level_buf_size = static_cast<std::uint32_t>(s.levelBuf.size());
+  // Raw deflate: the zlib header and checksum are written once for the whole picture.
+  s.z.gzip_flag = IGZIP_DEFLATE;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_ + 1;
   s.rows.resize(rowBytes * kChunkRows);
   s.size = 0;
@@ -159,10 +154,12 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
     s.adler = libdeflate_adler32(s.adler, s.rows.data(), bytes);
     s.rawBytes += bytes;
     s.z.next_in = s.rows.data();
-    s.z.avail_in = static_cast<uInt>(bytes);
+    s.z.avail_in = static_cast<std::uint32_t>(bytes);
     // Every strip but the last ends on a byte boundary, so the next one can follow it.
     const bool end = y + n == s.y1;
-    if (!s.pump(!end ? Z_NO_FLUSH : (last ? Z_FINISH : Z_SYNC_FLUSH))) return false;
+    s.z.end_of_stream = end && last;
+    s.z.flush = end && !last ? SYNC_FLUSH : NO_FLUSH;
+    if (!s.pump()) return false;
   }
   s.ok = true;
   return true;

@@ -1,6 +1,6 @@
 #pragma once
-// PNG files written in horizontal strips. Each strip is compressed on its own (zlib's
-// quickest level, rows unfiltered), so several threads can encode a picture at once; the
+// PNG files written in horizontal strips. Each strip is compressed on its own (ISA-L's
+// quickest deflate, rows unfiltered), so several threads can encode a picture at once; the
 // strips are then joined into one zlib stream in one IDAT chunk. Made for screenshots:
 // quick rather than small. The compressors are kept between pictures.
 #include <cstdint>
