@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -474,12 +478,46 @@ struct ShotRows {
   mutable std::atomic<bool> seeThrough{false}, failed{false};
 };
 
+#if defined(__x86_64__)
+// Four pixels at a time, each 16-byte store overwriting the last one's spare four bytes; the
+// alpha bytes are ANDed together. Returns how many pixels it packed.
+__attribute__((target("ssse3"))) int packRgbSsse3(const std::uint32_t* src, int n, std::uint8_t* o,
+                                                  std::uint32_t& all) {
+  const __m128i pick = _mm_setr_epi8(0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, -1, -1, -1, -1);
+  __m128i acc = _mm_set1_epi32(-1);
+  int i = 0;
+  for (; i + 6 <= n; i += 4, o += 12) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+    acc = _mm_and_si128(acc, v);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(o), _mm_shuffle_epi8(v, pick));
+  }
+  alignas(16) std::uint32_t lanes[4];
+  _mm_store_si128(reinterpret_cast<__m128i*>(lanes), acc);
+  all &= lanes[0] & lanes[1] & lanes[2] & lanes[3];
+  return i;
+}
+
+bool haveSsse3() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("ssse3") != 0;
+  }();
+  return yes;
+}
+#endif
+
 // R, G, B of a row; opaque pixels need no unpremultiplying.
 void shotRowRgb(const void* ctx, int y, std::uint8_t* o) {
   const auto& r = *static_cast<const ShotRows*>(ctx);
   const std::uint32_t* src = r.buf + static_cast<std::size_t>(y) * r.width;
   std::uint32_t all = 0xFFFFFFFFu;
   int i = 0;
+#if defined(__x86_64__)
+  if (haveSsse3()) {
+    i = packRgbSsse3(src, r.width, o, all);
+    o += 3 * i;
+  }
+#endif
   if constexpr (std::endian::native == std::endian::little) {
     // Four bytes stored per pixel, the fourth overwritten by the next pixel's first.
     for (; i + 1 < r.width; ++i, o += 3) {

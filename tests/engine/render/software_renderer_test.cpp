@@ -391,13 +391,24 @@ TEST(SoftwareRenderer, SavedScreenshotReadsBack) {
 TEST(SoftwareRenderer, ScreenshotIsTheFrameOnAnyThreadCountWithAlphaOnlyWhenSeeThrough) {
   testing::TempDir dir;
   Texture tex("t", Image(2, 2, {200, 40, 90, 128}));
+  // Where the frame is see-through: nowhere, the bottom row (the last strip), or a single
+  // pixel of that row clear of the drawing over it, or its very last one.
+  struct Hole {
+    const char* name;
+    int x0, x1;
+  };
+  const Hole holes[] = {
+      {"none", 0, 0}, {"bottom row", 0, 97}, {"pixel 45", 45, 46}, {"last", 96, 97}};
   for (const int threads : {1, 3}) {
-    for (const bool opaque : {true, false}) {
-      SCOPED_TRACE(::testing::Message() << threads << " threads, opaque " << opaque);
+    for (const Hole& hole : holes) {
+      SCOPED_TRACE(::testing::Message() << threads << " threads, see-through " << hole.name);
+      const bool opaque = hole.x0 == hole.x1;
       SoftwareRenderer r(97, 61, threads);
-      // See-through, the bottom row only (the last strip): its alpha must not be lost.
       r.beginFrame({10, 20, 30, static_cast<std::uint8_t>(opaque ? 255 : 0)});
       r.fillRect(0, 1, 97, 60, {10, 20, 30, 255});
+      r.fillRect(0, 0, static_cast<float>(hole.x0), 1, {10, 20, 30, 255});
+      r.fillRect(static_cast<float>(hole.x1), 0, static_cast<float>(97 - hole.x1), 1,
+                 {10, 20, 30, 255});
       r.fillRect(0, 0, 40, 30, {255, 128, 0, 255});
       r.drawTexturedQuad(&tex, rectQuad(20, 10, 50, 40));
       const std::string file = dir.file("s.png");
