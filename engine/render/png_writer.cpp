@@ -14,9 +14,10 @@ namespace {
 // Rows handed to the compressor per call: few enough calls, a small buffer.
 constexpr int kChunkRows = 16;
 // ISA-L's quickest level with a hash table: about ten times zlib's level 1 on screenshots,
-// the files no larger (libdeflate's level 1 was slower than zlib's on them).
+// the files no larger (libdeflate's level 1 was slower than zlib's on them). Its small
+// buffer is as quick on them as the default one, at a third of the memory per strip.
 constexpr std::uint32_t kLevel = 1;
-constexpr std::size_t kLevelBufBytes = ISAL_DEF_LVL1_DEFAULT;
+constexpr std::size_t kLevelBufBytes = ISAL_DEF_LVL1_SMALL;
 constexpr std::uint32_t kMaxChunkBytes = 1u << 30;
 
 void put32(std::uint8_t* p, std::uint32_t v) {
