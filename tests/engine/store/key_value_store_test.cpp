@@ -549,6 +549,18 @@ TEST(KeyValueStore, AnIntactSaveOutOfReachIsNeverMovedAside) {
             0);
   EXPECT_EQ(readBytes(storeFile(dir)), original);
 
+  // The same in a folder nothing can be created in: the values still show.
+  fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                  fs::perms::others_read | fs::perms::others_exec);
+  EXPECT_EQ(asNobody([&] {
+              KeyValueStore s;
+              const bool persistent = s.open(dir.str());
+              return persistent ? 1 : s.getInteger("ROOM_ITEM1") == 5 ? 0 : 2;
+            }),
+            0);
+  EXPECT_EQ(readBytes(storeFile(dir)), original);
+  fs::permissions(dir.path(), fs::perms::all);
+
   // A data folder under a parent that cannot be searched.
   EXPECT_EQ(asNobody([&] {
               KeyValueStore s;
