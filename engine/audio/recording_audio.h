@@ -30,10 +30,12 @@ class RecordingAudio : public AudioEngine {
   };
 
   // The calls recorded, oldest first. Only the newest are kept (between callsKept() and twice
-  // as many), so a session running for hours does not grow; the trace has them all.
+  // as many), so a session running for hours does not grow; the trace has them all. A
+  // session makes a few thousand calls an hour: the window is full within its first half
+  // hour (at 4096 it went on growing for two or three hours, by a megabyte).
   const std::vector<SoundCall>& calls() const { return calls_; }
   void clearCalls() { calls_.clear(); }
-  static constexpr std::size_t kCallsKept = 4096;
+  static constexpr std::size_t kCallsKept = 1024;
   std::size_t callsKept() const { return callsKept_; }
   void setCallsKept(std::size_t n) { callsKept_ = n > 0 ? n : 1; }
 
