@@ -3,12 +3,17 @@
 #include <sqlite3.h>
 
 #include <climits>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 #include <string_view>
 #include <system_error>
+#include <thread>
+#include <utility>
 
+#include "core/background_thread.h"
 #include "core/trace.h"
 
 namespace eng {
@@ -23,7 +28,8 @@ constexpr const char* kSetup = "PRAGMA synchronous=EXTRA;";
 // Then switched to a write-ahead log with synchronous=NORMAL: a flush appends its pages to
 // the log with no sync (a few tens of microseconds, against about a millisecond for the
 // rollback journal's five syncs), and the log is synced only when it is copied back into
-// the file (a checkpoint: every 1000 pages or so, and when the last connection closes).
+// the file (a checkpoint: on a thread of its own once the log holds kCheckpointPages pages,
+// so the main thread never waits for the disk, and when the last connection closes).
 // What that buys and costs:
 // - a flush that returned survives the process being killed at any moment after it (the
 //   pages are in the system's cache, and the next open replays the log);
@@ -35,6 +41,8 @@ constexpr const char* kSetup = "PRAGMA synchronous=EXTRA;";
 // journal at synchronous=EXTRA.
 constexpr const char* kWal = "PRAGMA journal_mode=WAL";
 constexpr const char* kWalSync = "PRAGMA synchronous=NORMAL";
+// SQLite's own default for checkpointing (which it would do inside a commit): about 4 MiB.
+constexpr int kCheckpointPages = 1000;
 constexpr const char* kCreate =
     "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY NOT NULL, value INTEGER NOT NULL) "
     "WITHOUT ROWID";
@@ -148,7 +156,8 @@ bool moveAside(const fs::path& file, std::string& movedTo) {
 
 // Switches a healthy, writable store to the write-ahead log; on any refusal the file keeps
 // its rollback journal and the setup's synchronous=EXTRA, which is durable on its own.
-void useWal(sqlite3* db) {
+// Returns whether the log is in use.
+bool useWal(sqlite3* db) {
   sqlite3_stmt* st = nullptr;
   bool wal = false;
   if (sqlite3_prepare_v2(db, kWal, -1, &st, nullptr) == SQLITE_OK &&
@@ -158,6 +167,7 @@ void useWal(sqlite3* db) {
   }
   sqlite3_finalize(st);
   if (wal) sqlite3_exec(db, kWalSync, nullptr, nullptr, nullptr);
+  return wal;
 }
 
 int toInt(long long v) {
@@ -167,6 +177,63 @@ int toInt(long long v) {
 }
 }  // namespace
 
+// Copies the log back into the file on a connection and a thread of its own, started the
+// first time the log is long enough. A passive checkpoint never blocks the main thread's
+// commits; one that cannot finish is asked for again by the next commit.
+class KeyValueStore::Checkpointer {
+ public:
+  explicit Checkpointer(std::string path) : path_(std::move(path)) {}
+  ~Checkpointer() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      stop_ = true;
+    }
+    cv_.notify_one();
+    if (thread_.joinable()) thread_.join();
+  }
+  Checkpointer(const Checkpointer&) = delete;
+  Checkpointer& operator=(const Checkpointer&) = delete;
+
+  void request() {
+    {
+      std::lock_guard<std::mutex> lock(m_);
+      wanted_ = true;
+    }
+    if (!thread_.joinable()) thread_ = std::thread([this] { run(); });
+    cv_.notify_one();
+  }
+
+ private:
+  void run() {
+    lowerThisThreadsPriority();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+      sqlite3_busy_timeout(db, 2000);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+      sqlite3_db_config(db, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    }
+    std::unique_lock<std::mutex> lock(m_);
+    for (;;) {
+      cv_.wait(lock, [this] { return stop_ || wanted_; });
+      if (stop_) break;
+      wanted_ = false;
+      lock.unlock();
+      // A connection finds the log only once it has read the file.
+      sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      lock.lock();
+    }
+    sqlite3_close_v2(db);
+  }
+
+  const std::string path_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool wanted_ = false, stop_ = false;
+  std::thread thread_;
+};
+
+KeyValueStore::KeyValueStore() = default;
 KeyValueStore::~KeyValueStore() { close(); }
 
 bool KeyValueStore::open(const std::string& dir) {
@@ -233,7 +300,16 @@ bool KeyValueStore::open(const std::string& dir) {
       committed_ = std::move(rows);
       return false;
     }
-    useWal(db);
+    if (useWal(db)) {
+      // In place of SQLite's checkpoint inside the commit, which syncs on the main thread.
+      sqlite3_wal_hook(
+          db,
+          [](void* self, sqlite3*, const char*, int pages) {
+            if (pages >= kCheckpointPages) static_cast<KeyValueStore*>(self)->checkpointSoon();
+            return SQLITE_OK;
+          },
+          this);
+    }
     db_ = db;
     committed_ = std::move(rows);
     return true;
@@ -269,8 +345,15 @@ bool KeyValueStore::open(const std::string& dir) {
   return true;
 }
 
+void KeyValueStore::checkpointSoon() {
+  if (!checkpointer_) checkpointer_ = std::make_unique<Checkpointer>(path_);
+  checkpointer_->request();
+}
+
 void KeyValueStore::close() {
   if (db_ && !pending_.empty()) flush();
+  // Its connection goes first: the last one to close checkpoints the log and removes it.
+  checkpointer_.reset();
   if (db_) sqlite3_close_v2(db_);
   db_ = nullptr;
   path_.clear();

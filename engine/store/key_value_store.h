@@ -5,12 +5,14 @@
 // the file always holds either every write of a flush or none of them. A flush that returned
 // survives the process being killed; after a power loss or a crash of the system the file is
 // intact but may hold an earlier flush's state (the store writes ahead into a log that is
-// synced only every thousand pages or so, and on close: see key_value_store.cpp).
+// synced only every thousand pages or so, on a thread of its own, and on close: see
+// key_value_store.cpp).
 // Reads see pending writes. A key that was never written reads as 0 / false. Integers and
 // booleans share one value per key (a boolean is stored as 0 or 1).
 //
 // Until open() succeeds the store lives in memory only, so tests and tools can use it freely.
 #include <map>
+#include <memory>
 #include <string>
 
 struct sqlite3;
@@ -19,7 +21,7 @@ namespace eng {
 
 class KeyValueStore {
  public:
-  KeyValueStore() = default;
+  KeyValueStore();
   ~KeyValueStore();
   KeyValueStore(const KeyValueStore&) = delete;
   KeyValueStore& operator=(const KeyValueStore&) = delete;
@@ -53,7 +55,11 @@ class KeyValueStore {
   const std::string& movedAsidePath() const { return movedAside_; }
 
  private:
+  class Checkpointer;
+  void checkpointSoon();
+
   sqlite3* db_ = nullptr;
+  std::unique_ptr<Checkpointer> checkpointer_;
   std::string path_;
   std::string movedAside_;
   bool flushFailing_ = false;

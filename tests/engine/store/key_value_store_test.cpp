@@ -351,6 +351,33 @@ TEST(KeyValueStore, AStoreWithARollbackJournalKeepsItsValuesOnUpgrade) {
   EXPECT_EQ(headerJournal(storeFile(dir)), 2);
 }
 
+// The log is copied into the file on a thread of its own: nothing but that thread's
+// checkpoint writes to the file while the store stays open.
+TEST(KeyValueStore, ALongLogIsCheckpointedIntoTheFileWhileTheStoreStaysOpen) {
+  TempDir dir;
+  KeyValueStore s;
+  ASSERT_TRUE(s.open(dir.str()));
+  s.setInteger("WallNO", 1);
+  ASSERT_TRUE(s.flush());
+  const std::string before = readBytes(storeFile(dir));
+  for (int i = 0; i < 1500; ++i) {
+    s.setInteger("ROOM_ITEM" + std::to_string(i % 6 + 1), i);
+    ASSERT_TRUE(s.flush());
+  }
+  // It runs below the game's priority: give a busy machine a generous while.
+  bool copied = false;
+  for (int i = 0; i < 2000 && !copied; ++i) {
+    copied = readBytes(storeFile(dir)) != before;
+    if (!copied) usleep(10000);
+  }
+  EXPECT_TRUE(copied);
+  s.close();
+  KeyValueStore again;
+  ASSERT_TRUE(again.open(dir.str()));
+  EXPECT_EQ(again.getInteger("WallNO"), 1);
+  EXPECT_EQ(again.getInteger("ROOM_ITEM6"), 1499);
+}
+
 // Two processes on one data folder: each flush reaches the file while the other holds it.
 TEST(KeyValueStore, TwoProcessesOnOneFolderBothKeepTheirFlushes) {
   TempDir dir;

@@ -106,8 +106,9 @@ int main(int argc, char** argv) {
   if (!base) return 2;
   const std::string dir = base;
   std::mt19937 rng(seed);
-  // Up to 15 ms: the child's opening takes a few, then a flush is some tens of microseconds.
-  std::uniform_int_distribution<int> delayUs(0, 15000);
+  // Up to 100 ms: the child's opening takes a few, then a flush some tens of microseconds, so
+  // most children get past the thousand flushes after which the log is checkpointed.
+  std::uniform_int_distribution<int> delayUs(0, 100000);
   long long returned = 0, lost = 0, torn = 0, corrupt = 0, duringOpen = 0;
   for (int round = 0; round < kills; ++round) {
     int fds[2];
