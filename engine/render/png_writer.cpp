@@ -2,6 +2,7 @@
 
 #include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -170,6 +171,10 @@ bool PngStrips::write(const std::string& path) const {
   if (used_ == 0) return false;
   for (std::size_t i = 0; i < used_; ++i)
     if (!strips_[i]->ok) return false;
+  // A new file rather than the old one cut to nothing: a file system such as ext4 writes a
+  // truncated file's blocks out when it is closed, which took half of a shot's writing.
+  // (unlink, unlike remove, leaves a folder of that name alone, and fopen then fails.)
+  ::unlink(path.c_str());
   std::FILE* f = std::fopen(path.c_str(), "wb");
   if (!f) return false;
   static constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};

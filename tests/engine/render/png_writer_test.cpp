@@ -120,7 +120,22 @@ TEST(PngStrips, RefusesWhatItCannotWriteAndLeavesNoFile) {
   EXPECT_FALSE(std::filesystem::exists(dir.file("half.png")));
   ASSERT_TRUE(png.encode(1, fillRow, &src));
   EXPECT_FALSE(png.write(dir.file("no-such-folder/p.png")));
+  // A folder where the file should go stays, empty or not.
+  for (const char* name : {"empty.png", "full.png"}) {
+    std::filesystem::create_directory(dir.file(name));
+    if (std::string(name) == "full.png") dir.write("full.png/keep", "x");
+    EXPECT_FALSE(png.write(dir.file(name))) << name;
+    EXPECT_TRUE(std::filesystem::is_directory(dir.file(name))) << name;
+  }
   EXPECT_TRUE(png.write(dir.file("whole.png")));
+  // An older file of that name gives way to the new picture.
+  const Source other{testPicture(4, 4, true), 4};
+  ASSERT_TRUE(png.begin(4, 4, 4, 2));
+  for (int i = 0; i < png.strips(); ++i) ASSERT_TRUE(png.encode(i, fillRow, &other));
+  ASSERT_TRUE(png.write(dir.file("whole.png")));
+  const PictureResult back = decodePictureFile(dir.file("whole.png"));
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(back.image->pixels, other.img.pixels);
 }
 
 }  // namespace
