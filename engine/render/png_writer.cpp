@@ -20,7 +20,6 @@ constexpr int kChunkRows = 16;
 constexpr std::uint32_t kLevel = 1;
 constexpr std::size_t kLevelBufBytes = ISAL_DEF_LVL1_SMALL;
 constexpr std::uint32_t kMaxChunkBytes = 1u << 30;
-constexpr std::size_t kSlackBytes = 64;
 
 void put32(std::uint8_t* p, std::uint32_t v) {
   p[0] = static_cast<std::uint8_t>(v >> 24);
@@ -135,18 +134,13 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
   Strip& s = *strips_[static_cast<std::size_t>(strip)];
   s.ok = false;
   isal_deflate_init(&s.z);
-  // ISA-L keeps its hash table in this buffer and trusts what the last strip left there;
-  // cleared, the same frame always gives the same bytes.
-  std::fill(s.levelBuf.begin(), s.levelBuf.end(), std::uint8_t{0});
   s.z.level = kLevel;
   s.z.level_buf = s.levelBuf.data();
   s.z.level_buf_size = static_cast<std::uint32_t>(s.levelBuf.size());
   // Raw deflate: the zlib header and checksum are written once for the whole picture.
   s.z.gzip_flag = IGZIP_DEFLATE;
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_ + 1;
-  // Zeroed slack past the rows: the compressor may look a few bytes beyond its input, and
-  // those bytes must not vary from one run to the next.
-  s.rows.assign(rowBytes * kChunkRows + kSlackBytes, 0);
+  s.rows.resize(rowBytes * kChunkRows);
   s.size = 0;
   s.adler = 1;  // the checksum of nothing
   s.rawBytes = 0;
@@ -159,7 +153,6 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
       fill(ctx, y + k, row + 1);
     }
     const std::size_t bytes = rowBytes * n;
-    std::fill(s.rows.begin() + static_cast<std::ptrdiff_t>(bytes), s.rows.end(), std::uint8_t{0});
     s.adler = libdeflate_adler32(s.adler, s.rows.data(), bytes);
     s.rawBytes += bytes;
     s.z.next_in = s.rows.data();
