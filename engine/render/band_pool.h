@@ -19,23 +19,26 @@ class BandPool {
   BandPool& operator=(const BandPool&) = delete;
 
   // Calls job(ctx, b) once for every b in [0, bands), on the workers and the caller, and
-  // returns when all calls have.
+  // returns when all calls have. A worker that has not started by the time the caller has
+  // taken the last band is not waited for.
   void run(int bands, Job job, void* ctx);
 
  private:
   void workerLoop();
-  void drain();
+  // Takes and runs bands of run `generation` until none are left or another run began.
+  void drain(std::uint32_t generation);
 
   std::vector<std::thread> threads_;
   std::mutex mutex_;
   std::condition_variable wake_, done_;
-  std::uint64_t generation_ = 0;
   bool stop_ = false;
-  int busy_ = 0;
-  std::atomic<int> next_{0};
-  int bands_ = 0;
-  Job job_ = nullptr;
-  void* ctx_ = nullptr;
+  // The run's generation in the high half, the next band to take in the low half: a worker
+  // that wakes late for a finished run cannot take a band of the next one.
+  std::atomic<std::uint64_t> ticket_{0};
+  std::atomic<int> left_{0};  // bands of the current run not finished yet
+  std::atomic<int> bands_{0};
+  std::atomic<Job> job_{nullptr};
+  std::atomic<void*> ctx_{nullptr};
 };
 
 }  // namespace eng::raster
