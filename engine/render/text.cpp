@@ -19,6 +19,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Coverage of rendered text, one byte per pixel.
+// No premultiplied pixel has alpha 0 with colour in it: free to mark a pair not worked out.
+constexpr std::uint32_t kUnknown = 0x00FFFFFFu;
+
 struct Mask {
   int w = 0, h = 0;
   std::vector<std::uint8_t> a;
@@ -207,24 +210,36 @@ TexturePtr renderText(const std::string& fontFile, float size, const std::string
     place(edges[i], oa, x0, y0);
   }
 
-  // Fill over outline, straight alpha.
-  Image img(width, height);
+  // Fill over outline, premultiplied as a texture keeps it. A pixel depends only on its two
+  // coverages, and a line of text has few distinct pairs: each is worked out once.
   const Rgba oc = outline ? outline->color : Rgba{0, 0, 0, 0};
-  for (std::size_t i = 0; i < fa.size(); ++i) {
-    const float af = fa[i] / 255.f * (color.a / 255.f);
-    const float ao = oa[i] / 255.f * (oc.a / 255.f) * (1.f - af);
+  std::vector<std::uint32_t> known(256 * 256, kUnknown);
+  auto composite = [&](std::uint8_t f, std::uint8_t o) {
+    std::uint32_t& k = known[static_cast<std::size_t>(f) << 8 | o];
+    if (k != kUnknown) return k;
+    const float af = f / 255.f * (color.a / 255.f);
+    const float ao = o / 255.f * (oc.a / 255.f) * (1.f - af);
     const float a = af + ao;
-    if (a <= 0.f) continue;
-    auto ch = [&](std::uint8_t f, std::uint8_t o) {
-      return static_cast<std::uint8_t>(std::lround((f * af + o * ao) / a));
-    };
-    std::uint8_t* p = &img.pixels[i * 4];
-    p[0] = ch(color.r, oc.r);
-    p[1] = ch(color.g, oc.g);
-    p[2] = ch(color.b, oc.b);
-    p[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
-  }
-  return std::make_shared<Texture>(name, std::move(img));
+    std::uint8_t p[4] = {0, 0, 0, 0};
+    if (a > 0.f) {
+      auto ch = [&](std::uint8_t fc, std::uint8_t edge) {
+        return static_cast<std::uint8_t>(std::lround((fc * af + edge * ao) / a));
+      };
+      p[0] = ch(color.r, oc.r);
+      p[1] = ch(color.g, oc.g);
+      p[2] = ch(color.b, oc.b);
+      p[3] = static_cast<std::uint8_t>(std::lround(a * 255.f));
+    }
+    premultiplyRow(p, &k, 1);
+    return k;
+  };
+  PremultipliedPicture picture;
+  picture.width = width;
+  picture.height = height;
+  picture.pixels.resize(fa.size());
+  for (std::size_t i = 0; i < fa.size(); ++i)
+    picture.pixels[i] = (fa[i] | oa[i]) == 0 ? 0u : composite(fa[i], oa[i]);
+  return std::make_shared<Texture>(name, std::move(picture), PictureCanvas{});
 }
 
 bool fontFileOpens(const std::string& path) {
