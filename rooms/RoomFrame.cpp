@@ -11,6 +11,7 @@
 #include "store/key_value_store.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Preload.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -137,6 +138,7 @@ bool RoomFrame::tabTouch(Vec2 p) {
     playEffect("Tap Button.mp3");
     t->runAction(pressAnimation());
     touchLocked = true;
+    Preload::chosen(roomClass(room));
     Director::get().replaceScene(roomScene(room), 1.f);
     return true;
   }
@@ -152,6 +154,8 @@ bool RoomFrame::homeOrCartTouch(Vec2 p) {
   startLeaving();
   Sprite* button = home ? home_ : cart_;
   const float fade = home ? 0.5f : table_.cartFade;
+  // Decoded during the press, so the build finds its pictures ready.
+  Preload::chosen(home ? kChooserClass : kShopClass);
   button->runAction(seq(pressAnimation(), callFunc([home, fade] {
                           Director::get().replaceScene(home ? chooserScene() : shopScene(), fade);
                         })));

@@ -33,5 +33,10 @@ eng::ScenePtr roomScene(int room) {
   return f ? f() : nullptr;
 }
 
+const char* roomClass(int room) {
+  constexpr const char* kClasses[] = {"PlayArea", "FoodView", "BathRoomView", "SleepingView"};
+  return room >= 1 && room <= 4 ? kClasses[room - 1] : "";
+}
+
 eng::ScenePtr chooserScene() { return MiniLvlScreen::createScene(); }
 eng::ScenePtr shopScene() { return ShopingView::createScene(); }

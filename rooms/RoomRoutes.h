@@ -8,3 +8,7 @@ bool roomExists(int room);
 eng::ScenePtr roomScene(int room);
 eng::ScenePtr chooserScene();
 eng::ScenePtr shopScene();
+// The screen class of each, for decoding its pictures once it is chosen ("" for no room).
+const char* roomClass(int room);
+constexpr const char* kChooserClass = "MiniLvlScreen";
+constexpr const char* kShopClass = "ShopingView";

@@ -16,6 +16,7 @@
 #include "screens/MiniLvlScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Preload.h"
 
 using namespace eng;
 
@@ -83,6 +84,10 @@ bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
       playEffect(FormatName("QRVN_031020_LVL_Lvl%dSFX.mp3", number).c_str());
       LEVELNO = number;
       chosen_ = number;
+      // Its pictures are decoded in the 0.2 s before it is built.
+      constexpr const char* kTileClasses[kTiles] = {"PlayArea",    "View9",         "SalonView",
+                                                    "ShopingView", "MiniLvlScreen", "View5"};
+      Preload::chosen(kTileClasses[i]);
       background_->runAction(
           seq(delayTime(0.19f), callFunc([] { Vellora::showInterstitialAds(); })));
       requestReplaceScean(0.2f);

@@ -12,6 +12,7 @@
 #include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Preload.h"
 
 using namespace eng;
 
@@ -60,6 +61,8 @@ bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
     for (int i = 0; i < kBoxes; ++i) {
       if (!hit(boxes_[i], p) || !chooseItem(boxes_, i)) continue;
       LEVEL = i + 1;
+      // Its pictures are decoded in the 0.2 s before it is built.
+      Preload::chosen(FormatName("MiniGame%d", LEVEL));
       requestReplaceScean(0.2f);
       break;
     }

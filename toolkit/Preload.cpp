@@ -102,6 +102,11 @@ void screens(const std::vector<std::string>& screenClasses, const std::string& r
   cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX, groupsOf(running)));
 }
 
+void chosen(const std::string& screenClass) {
+  if (groups().empty()) return;
+  eng::textureCache().preloadFirst(groups().pictures(groupsOf(screenClass), SIZE_MAX));
+}
+
 void keepRunning(const std::string& screenClass) {
   if (groups().empty()) return;
   eng::textureCache().keep(groups().pictures(groupsOf(screenClass), SIZE_MAX));
@@ -112,6 +117,9 @@ void install() {
   eng::Director::get().onSceneEntered = [](eng::Scene* s) {
     keepRunning(s->screenName());
     screens(nextAfter(s->screenName()), s->screenName());
+    // What it shows later (the bathroom's mirror and bath views) goes before the screens after
+    // it: it was left out as if its build had decoded it all.
+    chosen(s->screenName());
   };
 }
 

@@ -16,6 +16,10 @@ std::vector<std::string> nextAfter(const std::string& screenClass);
 // Parses ahead the skeletons of these screens and decodes their pictures, as many as the
 // cache's budget holds besides the pictures of the screen running.
 void screens(const std::vector<std::string>& screenClasses, const std::string& running = "");
+// The screen the player has just chosen, built now or after a press: its pictures are decoded
+// before anything else queued, whatever the budget (it keeps them once it runs anyway), and
+// the threads take them beside the build instead of the build decoding each in turn.
+void chosen(const std::string& screenClass);
 // Keeps the pictures this screen draws out of the texture budget's reach while it runs.
 void keepRunning(const std::string& screenClass);
 // Reads the manifest from the asset folder; every scene that comes in keeps its own pictures

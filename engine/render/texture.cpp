@@ -294,11 +294,40 @@ void TextureCache::preload(const std::vector<std::string>& names) {
       }
       if (e.fromFile && (e.state != State::Done || e.tex)) e.pinned = true;
     }
-    // Two threads: the main thread keeps its own core, and a screen's pictures are ready in
-    // a fraction of the loading screen's seconds.
-    while (!queue_.empty() && workers_.size() < 2) workers_.emplace_back([this] { work(); });
+    startWorkers();
   }
   queued_.notify_all();
+}
+
+void TextureCache::preloadFirst(const std::vector<std::string>& names) {
+  {
+    std::lock_guard lock(mutex_);
+    if (!preloading_) return;
+    // From the last, each to the front: the first name is the first decoded.
+    for (auto n = names.rbegin(); n != names.rend(); ++n) {
+      if (n->empty()) continue;
+      auto [it, added] = entries_.try_emplace(*n);
+      Entry& e = it->second;
+      if (added) {
+        e.fromFile = true;
+        e.state = State::Queued;
+      }
+      if (!e.fromFile) continue;
+      if (e.state == State::Queued) {
+        std::erase(queue_, *n);
+        queue_.push_front(*n);
+      }
+      if (e.state != State::Done || e.tex) e.pinned = true;
+    }
+    startWorkers();
+  }
+  queued_.notify_all();
+}
+
+void TextureCache::startWorkers() {
+  // Two threads: the main thread keeps its own core, and a screen's pictures are ready in
+  // a fraction of the loading screen's seconds.
+  while (!queue_.empty() && workers_.size() < 2) workers_.emplace_back([this] { work(); });
 }
 
 void TextureCache::work() {

@@ -108,6 +108,9 @@ class TextureCache {
   // they stay until that get(), whatever the budget. Pictures preloaded before and never
   // asked for are let go to the budget.
   void preload(const std::vector<std::string>& names);
+  // Pictures about to be asked for (the screen the player just chose): decoded before anything
+  // queued, whatever the budget, beside the pictures preloaded already, which stay preloaded.
+  void preloadFirst(const std::vector<std::string>& names);
   // Off: preload() does nothing (pictures are decoded when asked for). On by default.
   void setPreloading(bool on);
   // Waits until nothing preloaded is still queued or decoding.
@@ -157,6 +160,8 @@ class TextureCache {
   // (unless the cache was cleared meanwhile). What was decoded, either way.
   TexturePtr decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e, const std::string& name);
   void trimToBudget();
+  // With the lock held: threads for what is queued.
+  void startWorkers();
   void work();
 
   mutable std::mutex mutex_;

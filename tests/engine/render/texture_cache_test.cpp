@@ -129,6 +129,24 @@ TEST_F(TextureCacheTest, PreloadedPicturesAreReadyAndTheirProblemsWaitForTheFirs
   EXPECT_EQ(log.count("asset-missing", "broken.png"), 1);
 }
 
+TEST_F(TextureCacheTest, PicturesChosenFirstJoinThosePreloadedAndAreDecodedOnce) {
+  cache.preload({"pets/cat.png"});
+  cache.preloadFirst({"bowl.png", "pets/cat.png", "missing.png", ""});
+  cache.waitForPreloads();
+  std::vector<std::string> ahead;
+  for (const TexturePtr& t : cache.readyAhead()) ahead.push_back(t->name());
+  EXPECT_EQ(ahead, (std::vector<std::string>{"bowl.png", "pets/cat.png"}))
+      << "what was preloaded before stays preloaded";
+  EXPECT_EQ(cache.loadCount(), 3) << "a name queued twice is decoded once";
+  ASSERT_NE(cache.get("bowl.png"), nullptr);
+  EXPECT_EQ(cache.get("missing.png"), nullptr);
+  EXPECT_EQ(cache.loadCount(), 3);
+
+  cache.setPreloading(false);
+  cache.preloadFirst({"broken.png"});
+  EXPECT_EQ(cache.loadCount(), 3) << "off: nothing decoded ahead";
+}
+
 TEST_F(TextureCacheTest, AskingWhilePreloadsRunGivesTheSamePictureOnce) {
   for (int i = 0; i < 20; ++i) {
     cache.clear();
