@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +48,15 @@
 namespace fs = std::filesystem;
 
 namespace eng::platform {
+namespace {
+// The calling thread's CPU time: a frame that took long on the clock but not here was kept
+// waiting (for a core, a lock, another thread), not working.
+double threadCpuMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+}  // namespace
 
 std::string usage() {
   return "Usage: pellmore [options]\n"
@@ -689,6 +699,7 @@ void Session::uploadAhead(Clock::time_point start) {
 
 void Session::frame(double dt) {
   const auto t0 = Clock::now();
+  const double cpu0 = windowed() ? threadCpuMs() : 0;
   pumpEvents();
   const auto updating = Clock::now();
   Director::get().mainLoop(dt);
@@ -709,7 +720,7 @@ void Session::frame(double dt) {
   const double work = ms - presentMs_;
   stats_.addWork(work);
   // Where a missed refresh went, in a window only (a headless trace has no wall-clock times).
-  if (windowed() && work > FrameStats::kBudgetMs && trace::enabled()) {
+  if (windowed() && work > FrameStats::kFastBudgetMs && trace::enabled()) {
     const auto round = [](double v) { return std::round(v * 1000) / 1000; };
     const auto msOf = [](Clock::duration d) {
       return std::chrono::duration<double, std::milli>(d).count();
@@ -721,7 +732,8 @@ void Session::frame(double dt) {
                                {"events_ms", round(msOf(updating - t0))},
                                {"update_ms", round(msOf(updated - updating))},
                                {"draw_ms", round(drawMs_)},
-                               {"ahead_ms", round(msOf(t1 - drawn))}});
+                               {"ahead_ms", round(msOf(t1 - drawn))},
+                               {"cpu_ms", round(threadCpuMs() - cpu0)}});
   }
   ++frames_;
   // A trace that can no longer be written ends the session: what it would show is lost.
