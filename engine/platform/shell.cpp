@@ -1118,6 +1118,9 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
   // decoding or parsing ahead would only add what nobody asks for.
   textureCache().setPreloading(!headless);
+  // A window builds a screen from the pictures' headers: the pixels come on the threads while
+  // the frames go on (a fade leaves them its first half), not in the frame that builds it.
+  textureCache().setPixelsAfterBuild(!headless);
   spine::skeletonCache().setPreloading(!headless);
   textureCache().setBudget(std::size_t{o.textureBudgetMiB.value_or(
                                headless ? kHeadlessTextureBudgetMiB : kWindowTextureBudgetMiB)}

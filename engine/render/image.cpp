@@ -55,20 +55,17 @@ struct PngSink {
   virtual void row(int /*y*/) {}
 };
 
-// The checks every picture passes, then the pixels into `sink`; an error, or "" when decoded.
-std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
-                          PictureCanvas& canvas) {
-  spng_ctx* ctx = spng_ctx_new(0);
-  if (!ctx) return "out of memory";
-  struct Free {
-    spng_ctx* c;
-    ~Free() { spng_ctx_free(c); }
-  } guard{ctx};
+struct SpngFree {
+  spng_ctx* c;
+  ~SpngFree() { spng_ctx_free(c); }
+};
+
+// The checks every picture's header passes before any pixel is made; an error, or "".
+std::string checkPngHeader(spng_ctx* ctx, std::span<const std::uint8_t> bytes, spng_ihdr& ihdr) {
   // Limits before the first byte is read: no chunk or header may ask for more than this.
   spng_set_image_limits(ctx, kMaxPictureSide, kMaxPictureSide);
   spng_set_chunk_limits(ctx, 16u << 20, 64u << 20);
   if (spng_set_png_buffer(ctx, bytes.data(), bytes.size()) != 0) return kNotAPicture;
-  spng_ihdr ihdr{};
   if (const int rc = spng_get_ihdr(ctx, &ihdr); rc != 0)
     return std::string(kNotAPicture) + ": " + spng_strerror(rc);
   if (ihdr.width == 0 || ihdr.height == 0 || ihdr.width > kMaxPictureSide ||
@@ -80,6 +77,35 @@ std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
   if (spng_decoded_image_size(ctx, SPNG_FMT_RGBA8, &size) != 0 ||
       size != static_cast<std::size_t>(ihdr.width) * ihdr.height * 4)
     return kNotAPicture;
+  return {};
+}
+
+// The canvas of the text chunks read so far (before the pixels, or all once decoded).
+std::string readCanvas(spng_ctx* ctx, int w, int h, PictureCanvas& canvas) {
+  canvas = PictureCanvas::whole(w, h);
+  std::uint32_t texts = 0;
+  if (spng_get_text(ctx, nullptr, &texts) == 0 && texts > 0) {
+    std::vector<spng_text> text(texts);
+    if (spng_get_text(ctx, text.data(), &texts) == 0)
+      for (const spng_text& t : text) {
+        if (std::strcmp(t.keyword, kCanvasKeyword) != 0) continue;
+        const auto c = parseCanvasText(std::string_view(t.text, t.length));
+        if (!c)
+          return "its canvas text is not a part of a picture: " + std::string(t.text, t.length);
+        canvas = *c;
+      }
+  }
+  return {};
+}
+
+// The checks every picture passes, then the pixels into `sink`; an error, or "" when decoded.
+std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
+                          PictureCanvas& canvas) {
+  spng_ctx* ctx = spng_ctx_new(0);
+  if (!ctx) return "out of memory";
+  SpngFree guard{ctx};
+  spng_ihdr ihdr{};
+  if (std::string error = checkPngHeader(ctx, bytes, ihdr); !error.empty()) return error;
   const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
   std::uint8_t* out = sink.buffer(w, h);
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
@@ -96,24 +122,12 @@ std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
       sink.row(y);
     }
   } else {
-    if (const int rc = spng_decode_image(ctx, out, size, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS); rc != 0)
+    if (const int rc = spng_decode_image(ctx, out, stride * h, SPNG_FMT_RGBA8, SPNG_DECODE_TRNS);
+        rc != 0)
       return std::string(kNotAPicture) + ": " + spng_strerror(rc);
     for (int y = 0; y < h; ++y) sink.row(y);
   }
-  canvas = PictureCanvas::whole(w, h);
-  std::uint32_t texts = 0;
-  if (spng_get_text(ctx, nullptr, &texts) == 0 && texts > 0) {
-    std::vector<spng_text> text(texts);
-    if (spng_get_text(ctx, text.data(), &texts) == 0)
-      for (const spng_text& t : text) {
-        if (std::strcmp(t.keyword, kCanvasKeyword) != 0) continue;
-        const auto c = parseCanvasText(std::string_view(t.text, t.length));
-        if (!c)
-          return "its canvas text is not a part of a picture: " + std::string(t.text, t.length);
-        canvas = *c;
-      }
-  }
-  return {};
+  return readCanvas(ctx, w, h, canvas);
 }
 
 PictureResult decodePng(std::span<const std::uint8_t> bytes) {
@@ -189,6 +203,52 @@ void premultiplyRow(const std::uint8_t* p, std::uint32_t* out, std::size_t n) {
     out[i] = a == 255 ? (p[0] | p[1] << 8 | p[2] << 16 | 255u << 24)
                       : (mul(p[0]) | mul(p[1]) << 8 | mul(p[2]) << 16 | a << 24);
   }
+}
+
+namespace {
+// Whether a text chunk follows the first pixel chunk: such a file's canvas is known only once
+// its pixels are decoded.
+bool textAfterPixels(std::span<const std::uint8_t> b) {
+  const auto is = [](const std::uint8_t* type, const char* name) {
+    return std::memcmp(type, name, 4) == 0;
+  };
+  bool pixels = false;
+  for (std::size_t at = sizeof kPngSignature; b.size() - at >= 12;) {
+    const std::uint8_t* p = b.data() + at;
+    const std::size_t length =
+        std::size_t{p[0]} << 24 | std::size_t{p[1]} << 16 | std::size_t{p[2]} << 8 | p[3];
+    const std::uint8_t* type = p + 4;
+    if (is(type, "IDAT")) pixels = true;
+    if (pixels && (is(type, "tEXt") || is(type, "zTXt") || is(type, "iTXt"))) return true;
+    if (is(type, "IEND") || length > b.size() - at - 12) return false;
+    at += 12 + length;
+  }
+  return false;
+}
+}  // namespace
+
+PictureHeader readPictureHeader(const std::string& path) {
+  PictureHeader r;
+  const auto bytes = readPictureFile(path, r.error, r.missing);
+  if (!bytes) return r;
+  if (!isPng(*bytes)) {
+    r.error = kNotAPicture;
+    return r;
+  }
+  spng_ctx* ctx = spng_ctx_new(0);
+  if (!ctx) {
+    r.error = "out of memory";
+    return r;
+  }
+  SpngFree guard{ctx};
+  spng_ihdr ihdr{};
+  r.error = checkPngHeader(ctx, *bytes, ihdr);
+  if (!r.error.empty()) return r;
+  r.width = static_cast<int>(ihdr.width);
+  r.height = static_cast<int>(ihdr.height);
+  r.error = readCanvas(ctx, r.width, r.height, r.canvas);
+  r.canvasAfterPixels = textAfterPixels(*bytes);
+  return r;
 }
 
 PremultipliedResult decodePremultipliedFile(const std::string& path) {

@@ -103,6 +103,19 @@ struct PremultipliedResult {
 // The same checks and errors as decodePictureFile, decoded and premultiplied row by row into
 // the one buffer a texture keeps.
 PremultipliedResult decodePremultipliedFile(const std::string& path);
+// A PNG's pixel size and canvas, with the checks decoding makes of its header, read without
+// decoding a pixel: what a texture needs before its pixels. The canvas is the one its text
+// chunks before the pixels give (where the pack's generator writes it); a file with text after
+// its pixels says so, and only decoding it tells its canvas.
+struct PictureHeader {
+  int width = 0, height = 0;
+  PictureCanvas canvas;
+  bool canvasAfterPixels = false;
+  std::string error;
+  bool missing = false;
+  explicit operator bool() const { return error.empty(); }
+};
+PictureHeader readPictureHeader(const std::string& path);
 // Straight RGBA8 to the packed premultiplied form, rounded as the renderer rounds.
 void premultiplyRow(const std::uint8_t* rgba, std::uint32_t* out, std::size_t n);
 

@@ -41,6 +41,27 @@ Texture::Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas 
       source_(std::move(source)),
       premul_(std::make_shared<const PixelBuffer>(std::move(pixels.pixels))) {}
 
+Texture::Texture(std::string name, int pixelWidth, int pixelHeight, PictureCanvas canvas,
+                 std::string source)
+    : name_(std::move(name)),
+      pixelWidth_(std::max(pixelWidth, 0)),
+      pixelHeight_(std::max(pixelHeight, 0)),
+      canvas_(canvasFor(canvas, pixelWidth_, pixelHeight_)),
+      source_(std::move(source)) {}
+
+void Texture::decodeAhead() const {
+  {
+    std::lock_guard lock(pixelsMutex_);
+    if (premul_ || source_.empty()) return;
+  }
+  // Decoded without the lock: a thread that draws it meanwhile decodes it itself rather than
+  // wait on a thread that runs only when nothing else does.
+  PremultipliedResult r = decodePremultipliedFile(source_);
+  if (!r || r.picture->width != pixelWidth_ || r.picture->height != pixelHeight_) return;
+  std::lock_guard lock(pixelsMutex_);
+  if (!premul_) premul_ = std::make_shared<const PixelBuffer>(std::move(r.picture->pixels));
+}
+
 bool Texture::releasePixels() const {
   if (source_.empty() || empty()) return false;
   std::lock_guard lock(pixelsMutex_);
@@ -222,7 +243,7 @@ TexturePtr TextureCache::get(const std::string& name) {
   }
   if (it->second.state == State::Queued) {
     // Not started by the threads: decoding here is quicker than waiting for them.
-    TexturePtr decoded = decodeQueued(lock, it->second, name);
+    TexturePtr decoded = decodeQueued(lock, it->second, name, pixelsAfterBuild_);
     it = entries_.find(name);
     if (it == entries_.end()) return decoded;  // forgotten meanwhile
   }
@@ -265,6 +286,11 @@ bool TextureCache::contains(const std::string& name) const {
   std::lock_guard lock(mutex_);
   auto it = entries_.find(name);
   return it != entries_.end() && it->second.tex;
+}
+
+void TextureCache::setPixelsAfterBuild(bool on) {
+  std::lock_guard lock(mutex_);
+  pixelsAfterBuild_ = on;
 }
 
 void TextureCache::setPreloading(bool on) {
@@ -327,36 +353,72 @@ void TextureCache::preloadFirst(const std::vector<std::string>& names) {
 void TextureCache::startWorkers() {
   // Two threads: the main thread keeps its own core, and a screen's pictures are ready in
   // a fraction of the loading screen's seconds.
-  while (!queue_.empty() && workers_.size() < 2) workers_.emplace_back([this] { work(); });
+  while ((!queue_.empty() || !unfilled_.empty()) && workers_.size() < 2)
+    workers_.emplace_back([this] { work(); });
 }
 
 void TextureCache::work() {
   lowerThisThreadsPriority();
   std::unique_lock lock(mutex_);
   for (;;) {
-    queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+    queued_.wait(lock, [&] { return stopping_ || !queue_.empty() || !unfilled_.empty(); });
     if (stopping_) return;
+    if (!unfilled_.empty()) {
+      // A screen that is built draws these soonest.
+      TexturePtr tex = std::move(unfilled_.front());
+      unfilled_.pop_front();
+      ++decoding_;
+      lock.unlock();
+      tex->decodeAhead();
+      tex.reset();
+      lock.lock();
+      --decoding_;
+      done_.notify_all();
+      continue;
+    }
     const std::string name = std::move(queue_.front());
     queue_.pop_front();
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.state != State::Queued) continue;
-    decodeQueued(lock, it->second, name);
+    decodeQueued(lock, it->second, name, false);
   }
 }
 
 TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e,
-                                      const std::string& name) {
+                                      const std::string& name, bool pixelsLater) {
   e.state = State::Decoding;
   ++loads_;
   ++decoding_;
   const std::string path = pathOf(name);
   const std::uint64_t gen = generation_;
   lock.unlock();
-  Decoded d = decode(name, path);
+  Decoded d;
+  bool unfilled = false;
+  if (pixelsLater) {
+    const PictureHeader header = readPictureHeader(path);
+    // A canvas after the pixels is known only once they are decoded: such a picture is, now.
+    if (header.canvasAfterPixels) {
+      d = decode(name, path);
+    } else if (header) {
+      d.tex = std::make_shared<Texture>(name, header.width, header.height, header.canvas, path);
+      unfilled = true;
+    } else {
+      d.problem = header.missing ? "missing" : header.error;
+    }
+  } else {
+    d = decode(name, path);
+  }
   lock.lock();
   --decoding_;
   TexturePtr tex = d.tex;
-  if (gen == generation_) finish(name, std::move(d));
+  if (gen == generation_) {
+    finish(name, std::move(d));
+    if (unfilled) {
+      unfilled_.push_back(tex);
+      startWorkers();
+      queued_.notify_one();
+    }
+  }
   done_.notify_all();
   return tex;
 }
@@ -364,7 +426,7 @@ TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry&
 void TextureCache::waitForPreloads() {
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] {
-    if (decoding_ > 0) return false;
+    if (decoding_ > 0 || !unfilled_.empty()) return false;
     for (const std::string& n : queue_)
       if (auto it = entries_.find(n); it != entries_.end() && it->second.state == State::Queued)
         return false;
@@ -427,6 +489,7 @@ void TextureCache::clear() {
   std::lock_guard lock(mutex_);
   ++generation_;
   queue_.clear();
+  unfilled_.clear();
   entries_.clear();
   kept_.clear();
   missing_.clear();

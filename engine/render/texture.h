@@ -25,6 +25,10 @@ class Texture {
   // Takes a decoder's premultiplied pixels as they are; `source` is the file they came from.
   Texture(std::string name, PremultipliedPicture&& pixels, PictureCanvas canvas,
           std::string source = {});
+  // A picture of this size whose pixels are decoded from `source` later: by decodeAhead(), or
+  // by whatever needs them first.
+  Texture(std::string name, int pixelWidth, int pixelHeight, PictureCanvas canvas,
+          std::string source);
   ~Texture();
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
@@ -65,6 +69,9 @@ class Texture {
   // one made in memory keeps its copy. True when the copy went. Called from the drawing thread.
   bool releasePixels() const;
   bool pixelsReleased() const;
+  // Decodes the pixels if nothing has yet, on the calling thread and without holding up one
+  // that asks for them meanwhile. A file that fails is left for that one to report.
+  void decodeAhead() const;
 
   // Slot for a window backend's own texture; it sets the release hook with it.
   mutable void* gpuHandle = nullptr;
@@ -113,6 +120,12 @@ class TextureCache {
   void preloadFirst(const std::vector<std::string>& names);
   // Off: preload() does nothing (pictures are decoded when asked for). On by default.
   void setPreloading(bool on);
+  // On: get() of a picture not decoded yet reads only its header and answers at once, and the
+  // threads decode its pixels; whatever draws it before they are done decodes it there. A
+  // screen's build then costs no decoding, and a fade leading to it leaves the threads its
+  // first half. A file whose pixels fail past a sound header draws see-through (an
+  // asset-reread-failed trace line) instead of being no picture. Off by default.
+  void setPixelsAfterBuild(bool on);
   // Waits until nothing preloaded is still queued or decoding.
   void waitForPreloads();
   // The pictures decoded ahead and not asked for yet: what a window can put on its display
@@ -157,8 +170,10 @@ class TextureCache {
   // With the lock held: `name`'s decode is done.
   void finish(const std::string& name, Decoded d);
   // With the lock held and `e` queued: decodes it with the lock let go, then records it
-  // (unless the cache was cleared meanwhile). What was decoded, either way.
-  TexturePtr decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e, const std::string& name);
+  // (unless the cache was cleared meanwhile). What was decoded, either way. With
+  // `pixelsLater` only its header is read, and its pixels are left to the threads.
+  TexturePtr decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e, const std::string& name,
+                          bool pixelsLater);
   void trimToBudget();
   // With the lock held: threads for what is queued.
   void startWorkers();
@@ -171,12 +186,13 @@ class TextureCache {
   std::map<std::string, Entry, std::less<>> entries_;
   std::set<std::string, std::less<>> kept_;
   std::deque<std::string> queue_;
+  std::deque<TexturePtr> unfilled_;  // handed out before their pixels, decoded first
   std::vector<std::string> missing_;
   std::vector<std::thread> workers_;
   std::uint64_t generation_ = 0, clock_ = 0;
   std::size_t budget_ = 0, bytes_ = 0;
   int loads_ = 0, decoding_ = 0;
-  bool stopping_ = false, preloading_ = true;
+  bool stopping_ = false, preloading_ = true, pixelsAfterBuild_ = false;
 };
 
 TextureCache& textureCache();

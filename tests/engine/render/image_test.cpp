@@ -206,6 +206,42 @@ TEST(Image, ACanvasTextAfterThePixelsCountsToo) {
   std::ofstream(dir.file("after.png"), std::ios::binary) << bytes;
   EXPECT_EQ(decodePictureFile(dir.file("after.png")).canvas, where);
   EXPECT_EQ(decodePremultipliedFile(dir.file("after.png")).canvas, where);
+  // Read without decoding, the header knows the canvas only where it comes first.
+  const PictureHeader first = readPictureHeader(dir.file("before.png"));
+  ASSERT_TRUE(first) << first.error;
+  EXPECT_EQ(first.canvas, where);
+  EXPECT_FALSE(first.canvasAfterPixels);
+  EXPECT_EQ(first.width, 4);
+  EXPECT_EQ(first.height, 2);
+  EXPECT_TRUE(readPictureHeader(dir.file("after.png")).canvasAfterPixels);
+}
+
+// The header alone passes and fails a file as decoding it would, but for its pixels.
+TEST(Image, AHeaderReadGivesTheSizeAndTheReasonsADecodeGives) {
+  testing::TempDir dir;
+  ASSERT_TRUE(savePng(Image(5, 3, {1, 2, 3, 255}), dir.file("whole.png")));
+  std::ofstream(dir.file("text.png")) << "not a png";
+  {
+    // A sound header over pixels that are cut short.
+    std::ifstream in(dir.file("whole.png"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.find("IDAT") + 6);
+    std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes;
+  }
+  const PictureHeader whole = readPictureHeader(dir.file("whole.png"));
+  ASSERT_TRUE(whole) << whole.error;
+  EXPECT_EQ(whole.width, 5);
+  EXPECT_EQ(whole.height, 3);
+  EXPECT_EQ(whole.canvas, PictureCanvas::whole(5, 3));
+  for (const char* name : {"none.png", "text.png"}) {
+    const PictureHeader h = readPictureHeader(dir.file(name));
+    const PremultipliedResult d = decodePremultipliedFile(dir.file(name));
+    EXPECT_FALSE(h) << name;
+    EXPECT_EQ(h.error, d.error) << name;
+    EXPECT_EQ(h.missing, d.missing) << name;
+  }
+  EXPECT_TRUE(readPictureHeader(dir.file("cut.png"))) << "its pixels are not read";
+  EXPECT_FALSE(decodePremultipliedFile(dir.file("cut.png")));
 }
 
 TEST(Image, ACanvasTextThatNamesNoPartIsRefused) {

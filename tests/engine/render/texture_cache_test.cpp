@@ -147,6 +147,48 @@ TEST_F(TextureCacheTest, PicturesChosenFirstJoinThosePreloadedAndAreDecodedOnce)
   EXPECT_EQ(cache.loadCount(), 3) << "off: nothing decoded ahead";
 }
 
+// A window's build asks for pictures nothing decoded ahead: it gets their size at once, and
+// their pixels come on the threads or wherever they are first needed.
+TEST_F(TextureCacheTest, AfterTheBuildAPictureIsItsHeaderFirstAndItsPixelsSoonAfter) {
+  const PictureCanvas where{30, 20, 10, 4, 6, 4};
+  ASSERT_TRUE(savePng(Image(3, 2, {0, 0, 255, 255}), where, dir.file("part.png")));
+  {
+    std::ifstream in(dir.file("bowl.png"), std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    bytes.resize(bytes.find("IDAT") + 6);
+    std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes;
+  }
+  TraceLog log;
+  cache.setPixelsAfterBuild(true);
+  for (int i = 0; i < 20; ++i) {
+    cache.clear();
+    const TexturePtr part = cache.get("part.png");
+    ASSERT_NE(part, nullptr);
+    EXPECT_EQ(part->width(), 30);
+    EXPECT_EQ(part->pixelWidth(), 3);
+    EXPECT_EQ(part->canvas(), where);
+    if (i % 2) cache.waitForPreloads();  // drawn after the threads, or before them
+    EXPECT_EQ(part->image().at(2, 1), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(cache.get("part.png"), part);
+  }
+  cache.waitForPreloads();
+  EXPECT_EQ(cache.bytes(), 3u * 2 * 4);
+
+  const int reads = cache.loadCount();
+  EXPECT_EQ(cache.get("missing.png"), nullptr);
+  EXPECT_EQ(cache.get("broken.png"), nullptr);
+  EXPECT_EQ(cache.missingNames(), (std::vector<std::string>{"missing.png", "broken.png"}));
+  EXPECT_EQ(cache.loadCount(), reads + 2);
+
+  // Only its pixels fail: it draws see-through, and says so once drawn.
+  const TexturePtr cut = cache.get("cut.png");
+  ASSERT_NE(cut, nullptr);
+  EXPECT_EQ(cut->width(), 3);
+  cache.waitForPreloads();
+  EXPECT_EQ(cut->image().at(0, 0), (Rgba{0, 0, 0, 0}));
+  EXPECT_EQ(log.count("asset-reread-failed", "cut.png"), 1);
+}
+
 TEST_F(TextureCacheTest, AskingWhilePreloadsRunGivesTheSamePictureOnce) {
   for (int i = 0; i < 20; ++i) {
     cache.clear();
