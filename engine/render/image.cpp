@@ -80,7 +80,7 @@ std::string checkPngHeader(spng_ctx* ctx, std::span<const std::uint8_t> bytes, s
   return {};
 }
 
-// The canvas of the text chunks read so far (before the pixels, or all once decoded).
+// The canvas of the text chunks read so far (those before the pixels, or all once decoded).
 std::string readCanvas(spng_ctx* ctx, int w, int h, PictureCanvas& canvas) {
   canvas = PictureCanvas::whole(w, h);
   std::uint32_t texts = 0;
@@ -107,6 +107,10 @@ std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
   spng_ihdr ihdr{};
   if (std::string error = checkPngHeader(ctx, bytes, ihdr); !error.empty()) return error;
   const int w = static_cast<int>(ihdr.width), h = static_cast<int>(ihdr.height);
+  // A canvas before the pixels counts whatever follows them, as it does read from the header
+  // alone; only without one is a canvas after them looked for once they are decoded.
+  if (std::string error = readCanvas(ctx, w, h, canvas); !error.empty()) return error;
+  const bool canvasFirst = canvas != PictureCanvas::whole(w, h);
   std::uint8_t* out = sink.buffer(w, h);
   const std::size_t stride = static_cast<std::size_t>(w) * 4;
   if (ihdr.interlace_method == SPNG_INTERLACE_NONE) {
@@ -127,7 +131,7 @@ std::string decodePngInto(std::span<const std::uint8_t> bytes, PngSink& sink,
       return std::string(kNotAPicture) + ": " + spng_strerror(rc);
     for (int y = 0; y < h; ++y) sink.row(y);
   }
-  return readCanvas(ctx, w, h, canvas);
+  return canvasFirst ? std::string() : readCanvas(ctx, w, h, canvas);
 }
 
 PictureResult decodePng(std::span<const std::uint8_t> bytes) {
@@ -227,11 +231,9 @@ bool textAfterPixels(std::span<const std::uint8_t> b) {
 }
 }  // namespace
 
-PictureHeader readPictureHeader(const std::string& path) {
+PictureHeader pictureHeader(std::span<const std::uint8_t> bytes) {
   PictureHeader r;
-  const auto bytes = readPictureFile(path, r.error, r.missing);
-  if (!bytes) return r;
-  if (!isPng(*bytes)) {
+  if (!isPng(bytes)) {
     r.error = kNotAPicture;
     return r;
   }
@@ -242,13 +244,19 @@ PictureHeader readPictureHeader(const std::string& path) {
   }
   SpngFree guard{ctx};
   spng_ihdr ihdr{};
-  r.error = checkPngHeader(ctx, *bytes, ihdr);
+  r.error = checkPngHeader(ctx, bytes, ihdr);
   if (!r.error.empty()) return r;
   r.width = static_cast<int>(ihdr.width);
   r.height = static_cast<int>(ihdr.height);
   r.error = readCanvas(ctx, r.width, r.height, r.canvas);
-  r.canvasAfterPixels = textAfterPixels(*bytes);
+  r.canvasAfterPixels = textAfterPixels(bytes);
   return r;
+}
+
+PictureHeader readPictureHeader(const std::string& path) {
+  PictureHeader r;
+  const auto bytes = readPictureFile(path, r.error, r.missing);
+  return bytes ? pictureHeader(*bytes) : r;
 }
 
 PremultipliedResult decodePremultipliedFile(const std::string& path) {

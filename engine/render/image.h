@@ -115,6 +115,7 @@ struct PictureHeader {
   bool missing = false;
   explicit operator bool() const { return error.empty(); }
 };
+PictureHeader pictureHeader(std::span<const std::uint8_t> bytes);
 PictureHeader readPictureHeader(const std::string& path);
 // Straight RGBA8 to the packed premultiplied form, rounded as the renderer rounds.
 void premultiplyRow(const std::uint8_t* rgba, std::uint32_t* out, std::size_t n);

@@ -214,6 +214,23 @@ TEST(Image, ACanvasTextAfterThePixelsCountsToo) {
   EXPECT_EQ(first.width, 4);
   EXPECT_EQ(first.height, 2);
   EXPECT_TRUE(readPictureHeader(dir.file("after.png")).canvasAfterPixels);
+
+  // Damaged past its pixels (their checksum wrong, the end cut), a file the decoder still
+  // takes keeps the canvas it gave first, read alone or decoded (the fuzzer's find).
+  std::string damaged = bytes;
+  damaged.erase(damaged.find("tEXt") - 4, chunk.size());
+  damaged.insert(damaged.find("IDAT") - 4, chunk);
+  const std::size_t idat = damaged.find("IDAT") - 4;
+  const auto idatLength =
+      static_cast<std::size_t>(static_cast<unsigned char>(damaged[idat + 2]) << 8 |
+                               static_cast<unsigned char>(damaged[idat + 3]));
+  damaged[idat + 8 + idatLength] ^= 0x5A;
+  damaged.resize(idat + 12 + idatLength + 4);
+  std::ofstream(dir.file("damaged.png"), std::ios::binary) << damaged;
+  const PremultipliedResult decoded = decodePremultipliedFile(dir.file("damaged.png"));
+  ASSERT_TRUE(decoded) << decoded.error;
+  EXPECT_EQ(decoded.canvas, where);
+  EXPECT_EQ(readPictureHeader(dir.file("damaged.png")).canvas, where);
 }
 
 // The header alone passes and fails a file as decoding it would, but for its pixels.
