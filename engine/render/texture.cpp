@@ -1,6 +1,7 @@
 #include "render/texture.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
@@ -13,6 +14,8 @@ namespace eng {
 namespace fs = std::filesystem;
 
 namespace {
+// How long a picture another thread is decoding is waited for before it is decoded here too.
+constexpr std::chrono::milliseconds kWaitForThread{2};
 
 PictureCanvas canvasFor(const PictureCanvas& given, int pixelWidth, int pixelHeight) {
   if (pixelWidth <= 0 || pixelHeight <= 0) return {};
@@ -205,14 +208,16 @@ TextureCache::Decoded TextureCache::decode(const std::string& name, const std::s
   return d;
 }
 
-void TextureCache::finish(const std::string& name, Decoded d) {
+bool TextureCache::finish(const std::string& name, Decoded d) {
   auto it = entries_.find(name);
-  if (it == entries_.end()) return;
+  // Done already: the thread that asked for it decoded it too, and was first.
+  if (it == entries_.end() || it->second.state == State::Done) return false;
   Entry& e = it->second;
   e.state = State::Done;
   e.tex = std::move(d.tex);
   e.problem = std::move(d.problem);
   if (e.tex) bytes_ += e.tex->bytes();
+  return true;
 }
 
 void TextureCache::setAssetRoot(const std::string& dir) {
@@ -247,10 +252,16 @@ TexturePtr TextureCache::get(const std::string& name) {
     it = entries_.find(name);
     if (it == entries_.end()) return decoded;  // forgotten meanwhile
   }
-  done_.wait(lock, [&] {
+  const auto ready = [&] {
     it = entries_.find(name);
     return it == entries_.end() || it->second.state == State::Done;
-  });
+  };
+  // The threads run only when nothing else does: on a busy machine one may not get to finish
+  // for a long while. After a moment the picture is decoded here too; the first one done counts.
+  if (!done_.wait_for(lock, kWaitForThread, ready)) {
+    decodeQueued(lock, it->second, name, pixelsAfterBuild_);
+    done_.wait(lock, ready);
+  }
   if (it == entries_.end()) {  // forgotten while it was decoded: ask again
     lock.unlock();
     return get(name);
@@ -411,8 +422,7 @@ TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry&
   lock.lock();
   --decoding_;
   TexturePtr tex = d.tex;
-  if (gen == generation_) {
-    finish(name, std::move(d));
+  if (gen == generation_ && finish(name, std::move(d))) {
     if (unfilled) {
       unfilled_.push_back(tex);
       startWorkers();

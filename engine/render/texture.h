@@ -167,8 +167,8 @@ class TextureCache {
   };
   std::string pathOf(const std::string& name) const;
   Decoded decode(const std::string& name, const std::string& path);
-  // With the lock held: `name`'s decode is done.
-  void finish(const std::string& name, Decoded d);
+  // With the lock held: `name`'s decode is done. False when another decode of it was first.
+  bool finish(const std::string& name, Decoded d);
   // With the lock held and `e` queued: decodes it with the lock let go, then records it
   // (unless the cache was cleared meanwhile). What was decoded, either way. With
   // `pixelsLater` only its header is read, and its pixels are left to the threads.
