@@ -282,7 +282,8 @@ namespace {
 // Runs the pellmore command with arguments; the exit code and what it printed.
 Session runCommand(const std::string& args, const fs::path& dir) {
   const fs::path out = dir / "cmd-out.txt";
-  const std::string cmd = std::string(PELLMORE_BIN) + " " + args + " >" + out.string() + " 2>&1";
+  const std::string cmd =
+      testsupport::launchCommand(PELLMORE_BIN) + " " + args + " >" + out.string() + " 2>&1";
   Session r;
   const int status = std::system(cmd.c_str());
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -353,8 +354,9 @@ TEST(Sessions, WithoutADisplayAWindowedRunFallsBackUnlessAWindowIsRequired) {
   const std::string noDisplay = "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER ";
   auto run = [&](const std::string& extra) {
     const fs::path out = base / "out.txt";
-    const int status = std::system(
-        (noDisplay + PELLMORE_BIN + " " + common + extra + " >" + out.string() + " 2>&1").c_str());
+    const int status = std::system((noDisplay + testsupport::launchCommand(PELLMORE_BIN) + " " +
+                                    common + extra + " >" + out.string() + " 2>&1")
+                                       .c_str());
     std::ifstream o(out);
     return std::make_pair(WIFEXITED(status) ? WEXITSTATUS(status) : -1,
                           std::string(std::istreambuf_iterator<char>(o), {}));
@@ -811,7 +813,8 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
   // Run from the artist's own folder: the folders given are theirs, not the source tree's.
   fs::create_directory_symlink(fs::absolute(kPack), base / "delivery");
   const std::string cmd = "cd " + base.string() + " && TMPDIR=" + tmp.string() + " " +
-                          PELLMORE_SOURCE_DIR + "/tools/make-gallery --bin " + PELLMORE_BIN +
+                          testsupport::emulatorEnvironment() + PELLMORE_SOURCE_DIR +
+                          "/tools/make-gallery --bin " + PELLMORE_BIN +
                           " --assets delivery --scripts scripts --out out >out.txt 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream o(base / "out.txt");
@@ -845,8 +848,8 @@ TEST(Gallery, EverySessionScriptInTheFolderWithCaptionsAndNoTemporaryFolderLeft)
 
   // A folder of other files is never emptied to make room for a gallery.
   std::ofstream(base / "scripts" / "keep.txt") << "mine";
-  const std::string into = "cd " + base.string() + " && " + PELLMORE_SOURCE_DIR +
-                           "/tools/make-gallery --bin " + PELLMORE_BIN +
+  const std::string into = "cd " + base.string() + " && " + testsupport::emulatorEnvironment() +
+                           PELLMORE_SOURCE_DIR + "/tools/make-gallery --bin " + PELLMORE_BIN +
                            " --scripts scripts --out scripts >/dev/null 2>&1";
   const int refused = std::system(into.c_str());
   EXPECT_EQ(WIFEXITED(refused) ? WEXITSTATUS(refused) : -1, 2);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support.h"
+#include "support/launch.h"
 
 namespace packtest {
 namespace {
@@ -284,8 +285,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(GeneratorTest, WithoutItsFoldersItOnlyExplainsItsUse) {
   const fs::path m = writeFile(dir.path(), "m.json", "{}");
-  const std::string cmd =
-      std::string("'") + PACK_GENERATOR + "' --manifest '" + m.string() + "' > /dev/null 2>&1";
+  const std::string cmd = testsupport::launchCommand(PACK_GENERATOR) + " --manifest '" +
+                          m.string() + "' > /dev/null 2>&1";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 2);

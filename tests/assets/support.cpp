@@ -9,6 +9,8 @@
 #include <random>
 #include <sstream>
 
+#include "support/launch.h"
+
 namespace packtest {
 
 namespace {
@@ -17,9 +19,10 @@ std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
 GeneratorRun generate(const fs::path& manifest, const fs::path& out, const std::string& extra) {
   const fs::path log = out.parent_path() / (out.filename().string() + ".log");
-  const std::string cmd = quoted(PACK_GENERATOR) + " --manifest " + quoted(manifest) + " --out " +
-                          quoted(out) + " --font " + quoted(PACK_FONT) + " --bold-font " +
-                          quoted(PACK_BOLD_FONT) + " " + extra + " > " + quoted(log) + " 2>&1";
+  const std::string cmd = testsupport::launchCommand(PACK_GENERATOR) + " --manifest " +
+                          quoted(manifest) + " --out " + quoted(out) + " --font " +
+                          quoted(PACK_FONT) + " --bold-font " + quoted(PACK_BOLD_FONT) + " " +
+                          extra + " > " + quoted(log) + " 2>&1";
   const int status = std::system(cmd.c_str());
   GeneratorRun r;
   r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

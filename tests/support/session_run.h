@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "support/launch.h"
+
 #ifndef PELLMORE_BIN
 #error "session tests need PELLMORE_BIN"
 #endif
@@ -32,7 +34,7 @@ inline Session runPellmoreAs(const std::string& launch, const std::string& mode,
   const std::filesystem::path scriptFile = dir / "script.txt", traceFile = dir / "trace.jsonl",
                               outFile = dir / "out.txt";
   std::ofstream(scriptFile) << script;
-  const std::string cmd = launch + std::string(PELLMORE_BIN) + " " + mode + " --script " +
+  const std::string cmd = launch + launchCommand(PELLMORE_BIN) + " " + mode + " --script " +
                           scriptFile.string() + " --trace " + traceFile.string() + " --data-dir " +
                           dataDir.string() + " " + extra + " >" + outFile.string() + " 2>&1";
   Session r;
