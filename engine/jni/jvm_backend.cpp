@@ -28,12 +28,17 @@ struct JvmLibrary {
 const JvmLibrary& jvmLibrary() {
   static const JvmLibrary lib = [] {
     JvmLibrary l;
+    // Whether the VM is already in the process is a flag of its own: glibc's RTLD_DEFAULT, the
+    // handle that finds it there, is a null pointer, the same as a failed dlopen.
     void* handle = RTLD_DEFAULT;
-    if (!dlsym(handle, "JNI_GetCreatedJavaVMs")) handle = dlopen(PELLMORE_JVM_LIBRARY, RTLD_NOW);
-    if (!handle) {
-      const char* why = dlerror();
-      l.problem = std::string("cannot open ") + PELLMORE_JVM_LIBRARY + ": " + (why ? why : "?");
-      return l;
+    const bool inProcess = dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs") != nullptr;
+    if (!inProcess) {
+      handle = dlopen(PELLMORE_JVM_LIBRARY, RTLD_NOW);
+      if (!handle) {
+        const char* why = dlerror();
+        l.problem = std::string("cannot open ") + PELLMORE_JVM_LIBRARY + ": " + (why ? why : "?");
+        return l;
+      }
     }
     l.create = reinterpret_cast<decltype(l.create)>(dlsym(handle, "JNI_CreateJavaVM"));
     l.created = reinterpret_cast<decltype(l.created)>(dlsym(handle, "JNI_GetCreatedJavaVMs"));

@@ -1,7 +1,8 @@
 #pragma once
 // A VM for the JVM tests: started once per process with -Xcheck:jni, its printing captured so a
-// test can see whether JNI was misused (leaked local references, unchecked exceptions).
+// test can see whether JNI was misused (unchecked exceptions and the like).
 #include <gtest/gtest.h>
+#include <jvmti.h>
 
 #include <string>
 
@@ -26,6 +27,34 @@ inline eng::jni::JvmBackend* testVm(const char* jar) {
     return b;
   }();
   return vm;
+}
+
+// The JNI local references the calling thread holds, as the VM's own heap walk reports them (its
+// JNI-local roots): a count that does not hang on what a JDK build prints. -1 if the VM offers
+// no such walk.
+inline int localReferenceCount(JavaVM* vm, JNIEnv* env) {
+  jvmtiEnv* ti = nullptr;
+  if (vm->GetEnv(reinterpret_cast<void**>(&ti), JVMTI_VERSION_1_2) != JNI_OK || !ti) return -1;
+  jvmtiCapabilities caps{};
+  caps.can_tag_objects = 1;
+  if (ti->AddCapabilities(&caps) != JVMTI_ERROR_NONE) return -1;
+  constexpr jlong kThisThread = 0x7e57;
+  jthread self = nullptr;
+  if (ti->GetCurrentThread(&self) != JVMTI_ERROR_NONE) return -1;
+  const jvmtiError tagged = ti->SetTag(self, kThisThread);
+  env->DeleteLocalRef(self);
+  if (tagged != JVMTI_ERROR_NONE) return -1;
+  jvmtiHeapCallbacks callbacks{};
+  callbacks.heap_reference_callback = [](jvmtiHeapReferenceKind kind,
+                                         const jvmtiHeapReferenceInfo* info, jlong, jlong, jlong,
+                                         jlong*, jlong*, jint, void* count) -> jint {
+    if (kind == JVMTI_HEAP_REFERENCE_JNI_LOCAL && info && info->jni_local.thread_tag == kThisThread)
+      ++*static_cast<int*>(count);
+    return 0;  // roots only: nothing is followed further
+  };
+  int count = 0;
+  if (ti->FollowReferences(0, nullptr, nullptr, &callbacks, &count) != JVMTI_ERROR_NONE) return -1;
+  return count;
 }
 
 // Calls a static method directly, without the code under test: test plumbing only.

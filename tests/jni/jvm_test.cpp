@@ -1,6 +1,9 @@
 // Vellora and AdmobManager through a real VM, against Java test doubles that record each call.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #include "ads/AdmobManager.h"
@@ -164,18 +167,20 @@ TEST_F(Jvm, AJavaExceptionIsClearedAndValueOperationsReturnZero) {
 
 TEST_F(Jvm, RepeatedCallsLeakNoLocalReferences) {
   const auto ops = jnitest::allOperations();
+  const int before = jnitest::localReferenceCount(vm->vm(), env);
+  ASSERT_GE(before, 0) << "the VM offers no heap walk";
   for (int round = 0; round < 40; ++round) {
     for (const jnitest::Operation& op : ops) op.run();
     jnitest::callJava(env, kLog, "reset", "()V");
   }
-  EXPECT_EQ(jnitest::vmMessages(), "");
+  EXPECT_EQ(jnitest::localReferenceCount(vm->vm(), env), before);
 
-  // The check above can fail: references kept alive are reported by the VM.
-  env->PushLocalFrame(16);
-  for (int i = 0; i < 100; ++i) env->FindClass(kLog);
-  env->PopLocalFrame(nullptr);
-  EXPECT_NE(jnitest::vmMessages().find("JNI local refs"), std::string::npos);
-  jnitest::vmMessages().clear();
+  // The count sees a reference left behind, and one given back.
+  jclass kept = env->FindClass(kLog);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(jnitest::localReferenceCount(vm->vm(), env), before + 1);
+  env->DeleteLocalRef(kept);
+  EXPECT_EQ(jnitest::localReferenceCount(vm->vm(), env), before);
 }
 
 TEST_F(Jvm, CallsFromAnotherThreadAttachIt) {
@@ -194,6 +199,17 @@ TEST_F(Jvm, TheVmCannotBeRestartedWithAnotherClassPath) {
   EXPECT_EQ(&eng::jni::backend(), &eng::jni::hostBackend());
   EXPECT_TRUE(eng::jni::useJvm(jar));
   EXPECT_EQ(&eng::jni::backend(), vm);
+}
+
+// These tests run a second time with libjvm preloaded (tests/jni/CMakeLists.txt), as a library
+// inside an app's VM finds it: the bridge takes the VM's library from the process.
+TEST_F(Jvm, WithTheVmPreloadedItsLibraryIsTheProcesssOwn) {
+  const char* preload = std::getenv("LD_PRELOAD");
+  if (!preload || std::string_view(preload).find("libjvm") == std::string_view::npos)
+    GTEST_SKIP() << "only in the run with libjvm preloaded";
+  EXPECT_NE(dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs"), nullptr);
+  Vellora::showMoreApps();
+  EXPECT_EQ(recorded(), "VelloraBridge.moreApps()");
 }
 
 TEST_F(Jvm, TheTestDoublesAreNotTheDesktopSide) {
