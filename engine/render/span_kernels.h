@@ -93,6 +93,24 @@ inline void blendPixel(std::uint32_t& d, std::uint32_t s) {
   }
 }
 
+// The vector loop keeps texel positions in 32 bits and picture sizes in 16.
+inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
+  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
+  const std::int64_t end = u + du * n;
+  return u > -kLimit && u < kLimit && end > -kLimit && end < kLimit && du > -(kLimit >> 2) &&
+         du < (kLimit >> 2);
+}
+
+// The four-pixel loops: SSE2 here, NEON in their own file.
+#if defined(__SSE2__) || defined(__ARM_NEON)
+#define ENG_RENDER_SPANS4 1
+#endif
+}  // namespace eng::raster
+#if defined(__ARM_NEON) && !defined(__SSE2__)
+#include "render/span_kernels_neon.h"
+#endif
+namespace eng::raster {
+
 #if defined(__SSE2__)
 // Four pixels at a time, two per register once widened to 16-bit channels.
 inline __m128i div255x8(__m128i t) {  // t = a * b + 128 in each 16-bit lane
@@ -194,14 +212,6 @@ int spanFlat4(std::uint32_t* __restrict row, int x, int x1, std::uint32_t s) {
   const __m128i s4 = _mm_set1_epi32(static_cast<int>(s));
   for (; x + 4 <= x1; x += 4) blend4<Mod::None, B>(row + x, s4, s4);
   return x;
-}
-
-// The vector loop keeps texel positions in 32 bits and picture sizes in 16.
-inline bool vectorFits(std::int64_t u, std::int64_t du, int n) {
-  constexpr std::int64_t kLimit = std::int64_t{1} << 30;
-  const std::int64_t end = u + du * n;
-  return u > -kLimit && u < kLimit && end > -kLimit && end < kLimit && du > -(kLimit >> 2) &&
-         du < (kLimit >> 2);
 }
 #endif
 
@@ -660,11 +670,17 @@ void spanTexturedScalar(std::uint32_t* __restrict row, int x, int x1, std::int64
   }
 }
 
+template <BlendMode B>
+void spanFlatScalar(std::uint32_t* __restrict row, int x, int x1, std::int64_t, std::int64_t,
+                    std::int64_t, std::int64_t, const Paint& p) {
+  for (; x < x1; ++x) blendPixel<B>(row[x], p.flat);
+}
+
 template <Mod M, BlendMode B, bool Wide = false>
 void spanTextured(std::uint32_t* __restrict row, int x0, int x1, std::int64_t u, std::int64_t v,
                   std::int64_t du, std::int64_t dv, const Paint& p) {
   int x = x0;
-#if defined(__SSE2__)
+#if defined(ENG_RENDER_SPANS4)
   if (x1 - x0 >= 4 && p.tw < 32768 && p.th < 32768 && vectorFits(u, du, x1 - x0) &&
       vectorFits(v, dv, x1 - x0)) {
 #if defined(ENG_RENDER_AVX2)
@@ -698,10 +714,10 @@ void spanFlat(std::uint32_t* __restrict row, int x0, int x1, std::int64_t, std::
     return;
   }
   int x = x0;
-#if defined(__SSE2__)
+#if defined(ENG_RENDER_SPANS4)
   x = spanFlat4<B>(row, x0, x1, s);
 #endif
-  for (; x < x1; ++x) blendPixel<B>(row[x], s);
+  spanFlatScalar<B>(row, x, x1, 0, 0, 0, 0, p);
 }
 
 inline bool wideSpansAvailable() {

@@ -1,5 +1,5 @@
-// The vector span loops (4, 8 and 16 pixels, each where the machine has it) against the
-// one-pixel-at-a-time loop, pixel for pixel.
+// The vector span loops (4 pixels with SSE2 or NEON, 8 and 16 with AVX2 and AVX-512, each where
+// the machine has it) against the one-pixel-at-a-time loops, pixel for pixel.
 #include "render/span_kernels.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +111,7 @@ void expectSameAsScalar(Rgba color) {
         auto narrow = start;
         spanTextured<M, B, false>(narrow.data(), kX0, kX0 + n, u, v, du, dv, p);
         EXPECT_EQ(narrow, want);
+#if defined(ENG_RENDER_AVX2)
         if (!wideSpansAvailable()) continue;
         auto wide = start;  // the widest loop this machine has
         spanTextured<M, B, true>(wide.data(), kX0, kX0 + n, u, v, du, dv, p);
@@ -128,6 +129,7 @@ void expectSameAsScalar(Rgba color) {
             spanTextured16<M, B>(sixteen.data(), kX0, kX0 + n, u32, v32, du32, dv32, p);
         EXPECT_EQ(end16, kX0 + n);
         EXPECT_EQ(sixteen, want);
+#endif
       }
     }
   }
@@ -140,6 +142,32 @@ TEST(SpanKernels, VectorLoopsMatchTheScalarLoopPixelForPixel) {
   expectSameAsScalar<Mod::None, BlendMode::Additive>({255, 255, 255, 255});
   expectSameAsScalar<Mod::Alpha, BlendMode::Additive>({255, 255, 255, 90});
   expectSameAsScalar<Mod::Tint, BlendMode::Additive>({40, 255, 200, 255});
+}
+
+TEST(SpanKernels, FlatSpansMatchTheScalarLoop) {
+  Rng rng;
+  const Rgba colors[] = {{255, 0, 0, 255}, {30, 200, 90, 128}, {255, 255, 255, 1}, {0, 0, 0, 60}};
+  for (const Rgba c : colors) {
+    for (const BlendMode b : {BlendMode::Normal, BlendMode::Additive}) {
+      Paint p;
+      const SpanFn fn = prepare(nullptr, c, b, false, p);
+      ASSERT_NE(fn, nullptr);
+      const SpanFn scalar = b == BlendMode::Normal ? spanFlatScalar<BlendMode::Normal>
+                                                   : spanFlatScalar<BlendMode::Additive>;
+      for (int n = 1; n <= 40; ++n) {
+        SCOPED_TRACE(::testing::Message() << "alpha " << int{c.a} << ", additive "
+                                          << (b == BlendMode::Additive) << ", " << n << " pixels");
+        std::vector<std::uint32_t> got(64);
+        for (auto& px : got)
+          px = premultiply({rng.byte(), rng.byte(), rng.byte(),
+                            static_cast<std::uint8_t>(rng.next() % 2 ? 255 : rng.byte())});
+        auto want = got;
+        fn(got.data(), 5, 5 + n, 0, 0, 0, 0, p);
+        scalar(want.data(), 5, 5 + n, 0, 0, 0, 0, p);
+        EXPECT_EQ(got, want);
+      }
+    }
+  }
 }
 
 }  // namespace
