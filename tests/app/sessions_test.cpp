@@ -397,7 +397,7 @@ TEST(Sessions, WithoutADisplayTheDemoSaysNothingAlarmingAndShootsIntoTheBuild) {
   const fs::path base = tempDir("firstplay");
   const std::string cmd =
       "env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER -u XDG_RUNTIME_DIR " +
-      std::string(PELLMORE_BIN) + " --data-dir " + (base / "data").string() + " >" +
+      testsupport::launchCommand(PELLMORE_BIN) + " --data-dir " + (base / "data").string() + " >" +
       (base / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream o(base / "out.txt");
@@ -871,10 +871,10 @@ TEST(Gallery, ASessionStoppedByAMissingPictureComesFirstWithItsReason) {
   std::ofstream(scripts / "play.txt")
       << "wait 7\ntap-sprite QRVN_031020_MainS_PlayBtn.png\nwait 2\nshot selection\n"
          "tap-sprite QRVN_031020_CS_Char1.png\nquit\n";
-  const std::string cmd = std::string(PELLMORE_SOURCE_DIR) + "/tools/make-gallery --bin " +
-                          PELLMORE_BIN + " --assets " + delivery.string() + " --scripts " +
-                          scripts.string() + " --out " + out.string() + " >" +
-                          (base / "out.txt").string() + " 2>&1";
+  const std::string cmd = testsupport::emulatorEnvironment() + PELLMORE_SOURCE_DIR +
+                          "/tools/make-gallery --bin " + PELLMORE_BIN + " --assets " +
+                          delivery.string() + " --scripts " + scripts.string() + " --out " +
+                          out.string() + " >" + (base / "out.txt").string() + " 2>&1";
   const int status = std::system(cmd.c_str());
   std::ifstream o(base / "out.txt");
   const std::string output((std::istreambuf_iterator<char>(o)), {});
