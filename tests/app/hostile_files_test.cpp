@@ -146,9 +146,9 @@ TEST(HostileFiles, AScriptThatIsAPipeADeviceOrTooLargeIsRefusedWithExit2) {
   };
   for (const auto& c : cases) {
     const fs::path out = base.path() / "out.txt";
-    const int status = std::system((hs::kLimit + PELLMORE_BIN + " --headless --script " + c.script +
-                                    " --data-dir " + (base.path() / "data").string() + " >" +
-                                    out.string() + " 2>&1")
+    const int status = std::system((hs::kLimit + testsupport::launchCommand(PELLMORE_BIN) +
+                                    " --headless --script " + c.script + " --data-dir " +
+                                    (base.path() / "data").string() + " >" + out.string() + " 2>&1")
                                        .c_str());
     const std::string said = testsupport::readText(out);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << c.script << ": " << said;
@@ -160,10 +160,11 @@ TEST(HostileFiles, ATraceThatCannotBeWrittenEndsTheSessionWithExit1) {
   testsupport::TempDir base;
   const fs::path out = base.path() / "out.txt";
   const std::string script = base.write("quick.txt", "wait 5\nquit\n");
-  const int status = std::system((hs::kLimit + PELLMORE_BIN + " --headless --script " + script +
-                                  " --trace /dev/full --data-dir " +
-                                  (base.path() / "data").string() + " >" + out.string() + " 2>&1")
-                                     .c_str());
+  const int status =
+      std::system((hs::kLimit + testsupport::launchCommand(PELLMORE_BIN) + " --headless --script " +
+                   script + " --trace /dev/full --data-dir " + (base.path() / "data").string() +
+                   " >" + out.string() + " 2>&1")
+                      .c_str());
   const std::string said = testsupport::readText(out);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << said;
   EXPECT_NE(said.find("pellmore: cannot write the trace /dev/full (No space left on device); the "
