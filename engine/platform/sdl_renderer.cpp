@@ -3,13 +3,43 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "core/view.h"
 #include "render/texture.h"
 
 namespace eng::platform {
 namespace {
-void releaseTexture(void* t) { SDL_DestroyTexture(static_cast<SDL_Texture*>(t)); }
+// SDL's renderer is called from the thread that drives it only (it batches commands, and a
+// call from elsewhere races with the frame). A picture whose last holder is a decoding thread
+// gives its texture back here, and the next frame destroys it.
+std::mutex gLateMutex;
+std::vector<SDL_Texture*> gLate;
+std::thread::id gRenderThread;
+bool gRendererAlive = false;  // under gLateMutex
+
+void releaseTexture(void* t) {
+  std::unique_lock lock(gLateMutex);
+  // With the renderer gone its textures went with it.
+  if (!gRendererAlive) return;
+  if (std::this_thread::get_id() != gRenderThread) {
+    gLate.push_back(static_cast<SDL_Texture*>(t));
+    return;
+  }
+  lock.unlock();
+  SDL_DestroyTexture(static_cast<SDL_Texture*>(t));
+}
+
+void destroyLateTextures() {
+  std::vector<SDL_Texture*> late;
+  {
+    std::lock_guard lock(gLateMutex);
+    late.swap(gLate);
+  }
+  for (SDL_Texture* t : late) SDL_DestroyTexture(t);
+}
 SDL_Color col(Rgba c) { return SDL_Color{c.r, c.g, c.b, c.a}; }
 }  // namespace
 
@@ -18,7 +48,20 @@ void SdlRenderer::toPixels(RVec2 p, float& x, float& y) const {
   y = (1024.f - p.y) * static_cast<float>(h_) / 1024.f;
 }
 
+SdlRenderer::SdlRenderer(SDL_Renderer* r) : r_(r) {
+  std::lock_guard lock(gLateMutex);
+  gRenderThread = std::this_thread::get_id();
+  gRendererAlive = true;
+}
+
+SdlRenderer::~SdlRenderer() {
+  destroyLateTextures();
+  std::lock_guard lock(gLateMutex);
+  gRendererAlive = false;
+}
+
 void SdlRenderer::beginFrame(Rgba clear) {
+  destroyLateTextures();
   int ow = 0, oh = 0;
   SDL_GetRendererOutputSize(r_, &ow, &oh);
   clips_.clear();

@@ -12,7 +12,8 @@ namespace eng::platform {
 
 class SdlRenderer : public Renderer {
  public:
-  explicit SdlRenderer(SDL_Renderer* r) : r_(r) {}
+  explicit SdlRenderer(SDL_Renderer* r);
+  ~SdlRenderer() override;
   void beginFrame(Rgba clear) override;
   void endFrame() override;
   void drawTexturedQuad(const Texture* tex, const Quad& quad, Rgba color, BlendMode blend) override;

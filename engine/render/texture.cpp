@@ -496,7 +496,7 @@ std::vector<std::string> TextureCache::missingNames() const {
 }
 
 void TextureCache::clear() {
-  std::lock_guard lock(mutex_);
+  std::unique_lock lock(mutex_);
   ++generation_;
   queue_.clear();
   unfilled_.clear();
@@ -504,6 +504,9 @@ void TextureCache::clear() {
   kept_.clear();
   missing_.clear();
   bytes_ = 0;
+  // A picture being decoded is held by its thread: wait for it, so that no picture outlives
+  // the clear (a window's textures must go before the renderer that made them).
+  done_.wait(lock, [&] { return decoding_ == 0; });
 }
 
 TextureCache& textureCache() {
