@@ -1,9 +1,13 @@
 // pellmore: the desktop stand-in for the phone's glue around the game's native entry point.
 #include "app/GameApplication.h"
+#include "core/executable.h"
 #include "jni/jni_helper.h"
 #include "platform/shell.h"
 
 int main(int argc, char** argv) {
+  // Where /proc/self/exe is missing (under node), the files beside the program are found from
+  // the path it was started by.
+  if (argc > 0) eng::setExecutablePath(argv[0]);
   eng::platform::GameHooks hooks;
   hooks.nativeInit = [] { pellmore_native_init(); };
   hooks.name = "pellmore";

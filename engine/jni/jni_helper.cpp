@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <system_error>
 
+#include "core/executable.h"
 #include "core/trace.h"
 #include "jni/host_backend.h"
 
@@ -176,10 +177,10 @@ bool useJvm(const std::string& jarPath) {
 
 std::string findNearExecutable(const std::string& relative) {
   namespace fs = std::filesystem;
+  const std::string exe = executablePath();
+  if (exe.empty()) return {};
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return {};
-  fs::path dir = exe.parent_path();
+  fs::path dir = fs::path(exe).parent_path();
   // The build puts binaries a few folders below the build root (tests/jni/...).
   for (int level = 0; level < 5 && !dir.empty(); ++level) {
     const fs::path candidate = dir / relative;

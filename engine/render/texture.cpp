@@ -8,6 +8,7 @@
 
 #include "core/asset_report.h"
 #include "core/background_thread.h"
+#include "core/executable.h"
 #include "core/trace.h"
 
 namespace eng {
@@ -515,10 +516,10 @@ TextureCache& textureCache() {
 }
 
 std::string executableDir() {
+  const std::string exe = executablePath();
   std::error_code ec;
-  const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-  if (ec) return fs::current_path(ec).string();
-  return exe.parent_path().string();
+  if (exe.empty()) return fs::current_path(ec).string();
+  return fs::path(exe).parent_path().string();
 }
 
 std::string defaultAssetRoot(const std::string& packDir) {

@@ -197,7 +197,7 @@ class TextureCache {
 
 TextureCache& textureCache();
 
-// Folder holding the running binary (resolved through /proc/self/exe).
+// Folder holding the running binary (see executablePath()).
 std::string executableDir();
 // The first folder named `packDir` found in the binary's folder or one of its parents, so
 // the default does not depend on the current directory; "" when there is none.
