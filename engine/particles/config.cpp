@@ -3,12 +3,12 @@
 #include <tinyxml2.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <map>
 
 #include "core/input_limits.h"
+#include "core/numbers.h"
 
 namespace eng::particles {
 namespace {
@@ -31,9 +31,7 @@ std::optional<double> toNumber(std::string_view s) {
   s = trim(s);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (s.empty() || ec != std::errc{} || end != s.data() + s.size() || !std::isfinite(v))
-    return std::nullopt;
+  if (!eng::parseDecimal(s, v) || !std::isfinite(v)) return std::nullopt;
   return v;
 }
 

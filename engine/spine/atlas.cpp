@@ -1,8 +1,10 @@
 #include "spine/atlas.h"
 
 #include <charconv>
+#include <type_traits>
 
 #include "core/input_limits.h"
+#include "core/numbers.h"
 
 namespace eng::spine {
 namespace {
@@ -27,8 +29,12 @@ std::vector<std::string_view> splitValues(std::string_view s) {
 
 template <typename T>
 bool parseNumber(std::string_view s, T& out) {
-  const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
-  return res.ec == std::errc() && res.ptr == s.data() + s.size();
+  if constexpr (std::is_floating_point_v<T>) {
+    return parseDecimal(s, out);
+  } else {
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), out);
+    return res.ec == std::errc() && res.ptr == s.data() + s.size();
+  }
 }
 
 // No page or region of a real atlas comes near this many pixels, and sums of two such values

@@ -11,6 +11,7 @@
 #include <unordered_map>
 
 #include "core/input_limits.h"
+#include "core/numbers.h"
 #include "spine/skeleton_data.h"
 
 namespace eng::spine {
@@ -480,11 +481,7 @@ std::string plainMessage(const std::string& what) {
 }
 
 // Shortest decimal form of a float as a double, so 2.6667f prints as 2.6667.
-double tidy(float f) {
-  char buf[32];
-  const auto res = std::to_chars(buf, buf + sizeof buf, f);
-  return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
-}
+double tidy(float f) { return std::strtod(shortestText(f).c_str(), nullptr); }
 
 }  // namespace
 
