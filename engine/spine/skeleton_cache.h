@@ -2,7 +2,6 @@
 // Parsed skeletons by file, shared by everything built on them. The skeletons a coming screen
 // uses can be parsed ahead on a background thread, so that building it parses nothing; what
 // is asked for while being parsed is waited for, and what is still queued is parsed right away.
-#include <compare>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -12,6 +11,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "spine/skeleton_data.h"
@@ -21,7 +21,11 @@ namespace eng::spine {
 struct SkeletonFiles {
   std::string json, atlas;  // as loadSkeletonData takes them
   float scale = 1.f;
-  auto operator<=>(const SkeletonFiles&) const = default;
+  // Spelt out: a defaulted <=> needs std::string's, which libc++ 14 lacks.
+  bool operator==(const SkeletonFiles&) const = default;
+  bool operator<(const SkeletonFiles& o) const {
+    return std::tie(json, atlas, scale) < std::tie(o.json, o.atlas, o.scale);
+  }
 };
 
 class SkeletonCache {
