@@ -246,10 +246,13 @@ struct SoftwareRenderer::State {
 };
 
 int SoftwareRenderer::defaultThreads() {
-  // The processors this process may run on (a pinned run has fewer than the machine).
+  // The processors this process may run on (a pinned run has fewer than the machine). Linux
+  // alone says: emscripten declares the call but has no CPU_COUNT behind it.
   unsigned hw = std::thread::hardware_concurrency();
+#ifdef __linux__
   cpu_set_t set;
   if (sched_getaffinity(0, sizeof set, &set) == 0) hw = static_cast<unsigned>(CPU_COUNT(&set));
+#endif
   return static_cast<int>(std::clamp(hw, 1u, 4u));
 }
 
