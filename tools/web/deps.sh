@@ -20,6 +20,7 @@ SOURCES=(
   libvorbis=1.3.7-1
   mpg123=1.31.2-1+deb12u1
   freetype=2.12.1+dfsg-5+deb12u4
+  harfbuzz=6.0.0+dfsg-3
   libsdl2=2.26.5+dfsg-1
   libsdl2-ttf=2.20.1+dfsg-2
   libsdl2-mixer=2.6.2+dfsg-2
@@ -108,13 +109,24 @@ freetype_() {
     -DFT_REQUIRE_ZLIB=ON)
   cm
 }
+# SDL2_ttf shapes text with it, as Debian's own build does: without it, kerning and advances
+# differ and so do the pictures of text. Its one-file form, on freetype, nothing else.
+harfbuzz_() {
+  mkdir -p _web "$prefix/include/harfbuzz" &&
+    em++ $CXXFLAGS -std=c++11 -DHAVE_FREETYPE -I"$prefix/include/freetype2" -c src/harfbuzz.cc \
+      -o _web/harfbuzz.o &&
+    emar rcs "$prefix/lib/libharfbuzz.a" _web/harfbuzz.o &&
+    cp src/hb.h src/hb-*.h "$prefix/include/harfbuzz/" &&
+    pc harfbuzz 6.0.0 harfbuzz freetype2 &&
+    sed -i 's|^Cflags: .*|&/harfbuzz|' "$prefix/lib/pkgconfig/harfbuzz.pc"
+}
 libsdl2_() {
   CMARGS=(-DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=ON)
   cm
 }
 libsdl2_ttf_() {
-  CMARGS=(-DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF)
-  cm && pc SDL2_ttf 2.20.1 SDL2_ttf "sdl2 freetype2"
+  CMARGS=(-DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=ON)
+  cm && pc SDL2_ttf 2.20.1 SDL2_ttf "sdl2 harfbuzz freetype2"
 }
 libsdl2_mixer_() {
   # Only what the game plays: MP3 through mpg123, Ogg Vorbis through vorbisfile, WAV.
@@ -136,6 +148,7 @@ build libogg libogg_
 build libvorbis libvorbis_
 build mpg123 mpg123_
 build freetype freetype_
+build harfbuzz harfbuzz_
 build libsdl2 libsdl2_
 build libsdl2-ttf libsdl2_ttf_
 build libsdl2-mixer libsdl2_mixer_
