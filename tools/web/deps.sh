@@ -12,6 +12,7 @@ jobs=${JOBS:-6}
 SOURCES=(
   zlib=1:1.2.13.dfsg-1
   libdeflate=1.14-1
+  libisal=2.30.0-5
   libspng=0.7.3-3
   tinyxml2=9.0.0+dfsg-3.1
   sqlite3=3.40.1-2+deb12u2
@@ -50,7 +51,7 @@ build() {
   stamp="$cache/stamps/$name"
   mkdir -p "$cache/stamps"
   local want
-  want="$spec $CFLAGS $(declare -f "$@" cm ac pc | sha256sum | cut -c1-16)"
+  want="$spec $CFLAGS $({ declare -f "$@" cm ac pc apply; cat "$here/patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
   echo "web deps: building $spec"
   (cd "$dir" && for step in "$@"; do "$step" || exit 1; done) >"$cache/logs/$name.log" 2>&1 ||
@@ -77,6 +78,20 @@ pc() {
 libdeflate_() {
   emmake make -j"$jobs" CC=emcc AR=emar CFLAGS="$CFLAGS" libdeflate.a &&
     cp libdeflate.a "$prefix/lib/" && cp libdeflate.h "$prefix/include/" && pc libdeflate 1.14 deflate
+}
+# apply PATCH: one of ours (tools/web/patches), once.
+apply() {
+  patch -p1 -R --dry-run -s <"$here/patches/$1" >/dev/null 2>&1 || patch -p1 -s <"$here/patches/$1"
+}
+# Its C forms only (its x86 assembly is not for wasm). The patch gives the C aliases the
+# prototypes of the functions they stand for: wasm calls must match exactly, x86 did not mind.
+libisal_() {
+  apply libisal-base-aliases.patch &&
+    emmake make -f Makefile.unx -j"$jobs" arch=noarch CC=emcc AR=emar CFLAGS_noarch="$CFLAGS" \
+    lib_name=libisal.a libisal.a &&
+    cp libisal.a "$prefix/lib/" && mkdir -p "$prefix/include/isa-l" &&
+    cp include/*.h "$prefix/include/isa-l/" && cp include/isa-l.h "$prefix/include/" 2>/dev/null;
+  [ -f "$prefix/lib/libisal.a" ] && pc libisal 2.30.0 isal
 }
 # Its CMake project cannot build the static library alone; it is one C file.
 libspng_() {
@@ -140,6 +155,7 @@ libsdl2_mixer_() {
 
 build zlib zlib_
 build libdeflate libdeflate_
+build libisal libisal_
 build libspng libspng_
 build tinyxml2 tinyxml2_
 build nlohmann-json3 nlohmann_
