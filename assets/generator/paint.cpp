@@ -240,13 +240,20 @@ void drawShape(Canvas& canvas, const ShapeStyle& style, Box box, float scale) {
   }
 }
 
+namespace {
+// The part of `box` at fractions of its size.
+Box boxPart(Box box, float fx, float fy, float fw, float fh) {
+  const auto [x, y, w, h] = box;
+  return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
+             static_cast<int>(fh * h)};
+}
+}  // namespace
+
 Box labelBox(const ShapeStyle& style, Box box, float scale) {
   const auto [x, y, w, h] = box;
   const float uw = static_cast<float>(w) / scale, uh = static_cast<float>(h) / scale;
-  // Explicit captures: clang before 16 cannot capture structured bindings.
-  const auto part = [x = x, y = y, w = w, h = h](float fx, float fy, float fw, float fh) {
-    return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
-               static_cast<int>(fh * h)};
+  const auto part = [box](float fx, float fy, float fw, float fh) {
+    return boxPart(box, fx, fy, fw, fh);
   };
   switch (style.shape) {
     case Shape::Rect:
@@ -273,10 +280,8 @@ Box labelBox(const ShapeStyle& style, Box box, float scale) {
 }
 
 Box captionBox(const ShapeStyle& style, Box box, float scale) {
-  const auto [x, y, w, h] = box;
-  const auto part = [x = x, y = y, w = w, h = h](float fx, float fy, float fw, float fh) {
-    return Box{x + static_cast<int>(fx * w), y + static_cast<int>(fy * h), static_cast<int>(fw * w),
-               static_cast<int>(fh * h)};
+  const auto part = [box](float fx, float fy, float fw, float fh) {
+    return boxPart(box, fx, fy, fw, fh);
   };
   switch (style.shape) {
     case Shape::Rect:
