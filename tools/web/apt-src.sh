@@ -59,9 +59,9 @@ else
   rm -f "$apt/sources.list.new"
 fi
 
-for spec in "$@"; do
-  pkg=${spec%%=*}
-  ver=${spec#*=}
+for pin in "$@"; do
+  pkg=${pin%%=*}
+  ver=${pin#*=}
   upver=${ver#*:}
   out=$dir/src/$pkg-$upver
   [ -f "$out/.unpacked" ] && continue

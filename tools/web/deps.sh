@@ -39,21 +39,21 @@ export NODE_OPTIONS="--no-experimental-fetch${NODE_OPTIONS:+ $NODE_OPTIONS}"
 export PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig PKG_CONFIG_PATH=
 mkdir -p "$prefix/lib/pkgconfig" "$prefix/include" "$cache/logs"
 
-src() { local spec=$1 pkg ver; pkg=${spec%%=*}; ver=${spec#*=}; echo "$cache/src/$pkg-${ver#*:}"; }
+src() { local pin=$1 pkg ver; pkg=${pin%%=*}; ver=${pin#*=}; echo "$cache/src/$pkg-${ver#*:}"; }
 pinned() { local p; for p in "${SOURCES[@]}"; do [ "${p%%=*}" = "$1" ] && { echo "$p"; return; }; done; }
 
 # build NAME STEPS... : runs the steps in NAME's source tree once per (version, steps).
 build() {
-  local name=$1 spec dir stamp
+  local name=$1 pin dir stamp
   shift
-  spec=$(pinned "$name")
-  dir=$(src "$spec")
+  pin=$(pinned "$name")
+  dir=$(src "$pin")
   stamp="$cache/stamps/$name"
   mkdir -p "$cache/stamps"
   local want
-  want="$spec $CFLAGS $({ declare -f "$@" cm ac pc apply; cat "$here/patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16)"
+  want="$pin $CFLAGS $({ declare -f "$@" cm ac pc apply; cat "$here/patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
-  echo "web deps: building $spec"
+  echo "web deps: building $pin"
   (cd "$dir" && for step in "$@"; do "$step" || exit 1; done) >"$cache/logs/$name.log" 2>&1 ||
     { tail -40 "$cache/logs/$name.log"; echo "web deps: $name failed (log: $cache/logs/$name.log)" >&2; exit 1; }
   echo "$want" >"$stamp"
