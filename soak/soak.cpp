@@ -495,31 +495,34 @@ bool Game::reach(const Route& route, int character, std::vector<Command>& ran) {
            (!route.picture || showing(route.picture)) &&
            (!route.loop || !checker_.loopingScreens(audio_).empty());
   };
-  bool there = false;
+  // Arrived, and still there once what is under way has settled (a stage may end just then).
+  const Command settle = waitFrames(60);
+  auto settled = [&] {
+    execute(settle);
+    ran.push_back(settle);
+    return arrived();
+  };
   for (const Command& c : *script) {
     if (c.kind == K::Shot) continue;
     if (c.kind == K::Wait) {
       // Frame by frame: a loop or a picture may show only for a moment.
       const long n = std::lround(c.a / kStep);
       long i = 0;
+      bool there = false;
       while (i < n && !there) {
         frame(false);
         there = arrived();
         ++i;
       }
       ran.push_back(waitFrames(static_cast<std::uint64_t>(i)));
-      if (there) break;
+      if (there && settled()) return true;
       continue;
     }
     if (c.kind == K::Quit || !execute(c)) return false;
     ran.push_back(c);
-    if ((there = arrived())) break;
+    if (arrived() && settled()) return true;
   }
-  if (!there) return false;
-  const Command settle = waitFrames(60);
-  execute(settle);
-  ran.push_back(settle);
-  return arrived();
+  return false;
 }
 
 bool Game::wayOut(double limitSeconds) {
