@@ -32,9 +32,7 @@ BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kBathRoomTable) {}
 
 Vec2 BathRoomView::park() { return {kParked, kParked}; }
 
-float BathRoomView::randomBetween(float lo, float hi) {
-  return std::uniform_real_distribution<float>(lo, hi)(randomEngine());
-}
+float BathRoomView::randomBetween(float lo, float hi) { return randomFloat(lo, hi); }
 
 bool BathRoomView::init() {
   if (!initFrame()) return false;

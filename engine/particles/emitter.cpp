@@ -9,12 +9,7 @@
 namespace eng::particles {
 namespace {
 
-// Built from the engine's raw 32-bit output rather than a std distribution, whose results
-// differ between standard libraries, so a seed replays the same effect everywhere.
-float unitSigned() {
-  const std::uint32_t bits = randomEngine()() >> 8;  // 24 bits fill a float's mantissa
-  return static_cast<float>(bits) * (2.f / 16777216.f) - 1.f;
-}
+float unitSigned() { return randomUnit() * 2.f - 1.f; }
 
 // Draws only when there is a spread, to take no more from the shared engine than needed.
 float spread(float base, float variance) {
