@@ -252,23 +252,20 @@ Box boxPart(Box box, float fx, float fy, float fw, float fh) {
 Box labelBox(const ShapeStyle& style, Box box, float scale) {
   const auto [x, y, w, h] = box;
   const float uw = static_cast<float>(w) / scale, uh = static_cast<float>(h) / scale;
-  const auto part = [box](float fx, float fy, float fw, float fh) {
-    return boxPart(box, fx, fy, fw, fh);
-  };
   switch (style.shape) {
     case Shape::Rect:
     case Shape::Round:
-      return part(0.08f, 0.15f, 0.84f, 0.7f);
+      return boxPart(box, 0.08f, 0.15f, 0.84f, 0.7f);
     case Shape::Ellipse:
     case Shape::Ring:
-      return part(0.18f, 0.3f, 0.64f, 0.4f);
+      return boxPart(box, 0.18f, 0.3f, 0.64f, 0.4f);
     case Shape::Frame: {
       // The middle is see-through: the name goes on the top bar.
       const int t = static_cast<int>(frameThickness(uw, uh) * scale);
       return {x + t, y, w - 2 * t, t};
     }
     case Shape::Arrow:
-      return part(0.1f, 0.3f, 0.8f, 0.4f);
+      return boxPart(box, 0.1f, 0.3f, 0.8f, 0.4f);
     case Shape::Hand: {
       const HandGeometry g = handGeometry(uw, uh, style.tip);
       const int r = static_cast<int>(g.palmRadius * scale);
@@ -280,17 +277,14 @@ Box labelBox(const ShapeStyle& style, Box box, float scale) {
 }
 
 Box captionBox(const ShapeStyle& style, Box box, float scale) {
-  const auto part = [box](float fx, float fy, float fw, float fh) {
-    return boxPart(box, fx, fy, fw, fh);
-  };
   switch (style.shape) {
     case Shape::Rect:
     case Shape::Round:
-      return part(0.07f, 0.1f, 0.86f, 0.8f);
+      return boxPart(box, 0.07f, 0.1f, 0.86f, 0.8f);
     case Shape::Ellipse:
       // A wide band across the middle: at half its height from the centre an ellipse is
       // still 0.87 of its width wide.
-      return part(0.08f, 0.25f, 0.84f, 0.5f);
+      return boxPart(box, 0.08f, 0.25f, 0.84f, 0.5f);
     default:
       return labelBox(style, box, scale);
   }
