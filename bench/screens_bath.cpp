@@ -6,7 +6,7 @@
 #include "app/Globals.h"
 #include "bench/screens_bench.h"
 #include "core/director.h"
-#include "rooms/BathRoomView.h"
+#include "house/bathroom/BathRoomView.h"
 #include "ui/particle_node.h"
 #include "ui/sprite.h"
 

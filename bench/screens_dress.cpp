@@ -1,7 +1,7 @@
 // The wardrobe with its panel open on a dressed character, and the yoga room mid-pose.
+#include "activities/View5.h"
+#include "activities/View9.h"
 #include "bench/screens_bench.h"
-#include "rooms/View5.h"
-#include "rooms/View9.h"
 #include "ui/button.h"
 
 using namespace eng;

@@ -4,10 +4,10 @@
 #include "bench/screens_bench.h"
 #include "core/action.h"
 #include "core/director.h"
-#include "rooms/FoodShop.h"
-#include "rooms/FoodView.h"
-#include "rooms/Foods.h"
-#include "rooms/MedicalView.h"
+#include "house/kitchen/FoodShop.h"
+#include "house/kitchen/FoodView.h"
+#include "house/kitchen/Foods.h"
+#include "house/kitchen/MedicalView.h"
 #include "ui/particle_node.h"
 
 namespace {

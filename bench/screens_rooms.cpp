@@ -2,9 +2,9 @@
 #include "app/Globals.h"
 #include "bench/screens_bench.h"
 #include "core/director.h"
-#include "rooms/PlayArea.h"
-#include "rooms/ShopingView.h"
-#include "rooms/SleepingView.h"
+#include "house/PlayArea.h"
+#include "house/ShopingView.h"
+#include "house/SleepingView.h"
 
 namespace {
 

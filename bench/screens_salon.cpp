@@ -2,9 +2,9 @@
 // end, and the foam being rubbed in with its bubbles flying.
 #include <memory>
 
+#include "activities/SalonView.h"
 #include "bench/screens_bench.h"
 #include "core/director.h"
-#include "rooms/SalonView.h"
 #include "ui/particle_node.h"
 #include "ui/scroll_view.h"
 

@@ -3,14 +3,14 @@
 #include <cstdio>
 #include <string>
 
+#include "activities/SalonView.h"
+#include "activities/View5.h"
+#include "activities/View9.h"
 #include "ads/Vellora.h"
 #include "app/Globals.h"
 #include "core/director.h"
-#include "rooms/PlayArea.h"
-#include "rooms/SalonView.h"
-#include "rooms/ShopingView.h"
-#include "rooms/View5.h"
-#include "rooms/View9.h"
+#include "house/PlayArea.h"
+#include "house/ShopingView.h"
 #include "screens/CharSelection.h"
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"

@@ -5,9 +5,9 @@
 #include <map>
 #include <string>
 
+#include "activities/View5.h"
+#include "activities/View9.h"
 #include "activity_fixture.h"
-#include "rooms/View5.h"
-#include "rooms/View9.h"
 #include "support/skeleton_parts.h"
 
 using eng::Rect;

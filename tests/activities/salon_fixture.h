@@ -1,8 +1,8 @@
 #pragma once
 // The hair salon on the headless harness, started directly with a chosen character.
+#include "activities/SalonView.h"
 #include "activity_fixture.h"
 #include "app/Globals.h"
-#include "rooms/SalonView.h"
 #include "ui/scroll_view.h"
 
 class SalonTest : public ActivityTest<SalonView> {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "activities/View5.h"
 #include "activity_fixture.h"
 #include "app/Globals.h"
-#include "rooms/View5.h"
 #include "support/temp_dir.h"
 #include "ui/particle_node.h"
 

@@ -2,9 +2,9 @@
 #include <string>
 #include <vector>
 
+#include "activities/View9.h"
 #include "activity_fixture.h"
 #include "app/Globals.h"
-#include "rooms/View9.h"
 
 using eng::Vec2;
 

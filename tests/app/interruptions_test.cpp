@@ -6,16 +6,16 @@
 #include <cmath>
 #include <map>
 
+#include "activities/SalonView.h"
+#include "activities/View9.h"
 #include "app/Globals.h"
 #include "core/random.h"
+#include "house/PlayArea.h"
+#include "house/SleepingView.h"
+#include "house/bathroom/BathRoomView.h"
+#include "house/kitchen/FoodView.h"
+#include "house/kitchen/MedicalView.h"
 #include "minigames/MiniGame1.h"
-#include "rooms/BathRoomView.h"
-#include "rooms/FoodView.h"
-#include "rooms/MedicalView.h"
-#include "rooms/PlayArea.h"
-#include "rooms/SalonView.h"
-#include "rooms/SleepingView.h"
-#include "rooms/View9.h"
 #include "screens/LevelScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"

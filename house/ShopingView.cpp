@@ -1,0 +1,73 @@
+#include "house/ShopingView.h"
+
+#include "ads/Ad_Popup.h"
+#include "app/Globals.h"
+#include "audio/audio_engine.h"
+#include "core/action.h"
+#include "core/director.h"
+#include "house/RoomRoutes.h"
+#include "toolkit/GeneratorClass2.h"
+#include "toolkit/Names.h"
+#include "ui/sprite.h"
+
+using namespace eng;
+
+namespace {
+constexpr Vec2 kZonePos[ShopingView::kRooms] = {{190, 790}, {585, 790}, {190, 335}, {585, 335}};
+constexpr Vec2 kButtonPos[ShopingView::kRooms] = {{250, 875}, {520, 875}, {250, 455}, {520, 455}};
+// Button n opens this room (bedroom, kitchen, living room, bathroom).
+constexpr int kRoomOfButton[ShopingView::kRooms] = {4, 2, 1, 3};
+}  // namespace
+
+bool ShopingView::init() {
+  if (!initFrame()) return false;
+  for (int i = 0; i < kRooms; ++i)
+    zones_[i] = Gen.GetSprite(this, 5.f, "CloseNormal.png", kZonePos[i], -200);
+  for (Sprite* z : zones_) z->setVisible(false);
+  level_ = addTopBarButton(TopBar::Level);
+  moreGames_ = addTopBarButton(TopBar::MoreGames);
+  Gen.GetSprite(this, 1.f, "QRVN_031020 Shp_bg.png", {384, 512});
+  for (int i = 0; i < kRooms; ++i)
+    buttons_[i] =
+        Gen.GetSprite(this, 1.f, FormatName("QRVN_031020 Shp_btn%d.png", i + 1), kButtonPos[i]);
+  return true;
+}
+
+bool ShopingView::onTouchBegan(Touch* touch, Event*) {
+  if (touchLocked) return true;
+  const Vec2 p = touchPoint(touch);
+
+  if (hit(level_, p)) {
+    touchLocked = true;
+    audio().pauseAllEffects();
+    playEffect("Other button.mp3");
+    pushPopupAfter(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)), &Ad_Popup::createScene,
+                   [this] {
+                     level_->setOpacity(Opacity::Idle);
+                     touchLocked = false;
+                   });
+    return true;
+  }
+  if (hitWith(moreGames_, p, Opacity::Idle)) pressMoreGames(moreGames_);
+
+  if (chosenRoom != 0) return true;
+  for (int i = 0; i < kRooms; ++i) {
+    if (!hit(zones_[i], p)) continue;
+    const int room = kRoomOfButton[i];
+    // A room that is not built yet keeps the shop as it is.
+    if (!roomExists(room)) return true;
+    playEffect("Tap Button.mp3");
+    Gen.PlayCompPar(this, kZonePos[i], false);
+    chosenRoom = i + 1;
+    touchLocked = true;
+    ItemPurchase = true;
+    Director::get().replaceScene(roomScene(room), 1.f);
+    return true;
+  }
+  return true;
+}
+
+void ShopingView::onKeyReleased(int keyCode, Event*) {
+  if (keyCode != kKeyBack) return;
+  openExitPopup();
+}
