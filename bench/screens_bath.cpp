@@ -6,7 +6,9 @@
 #include "app/Globals.h"
 #include "bench/screens_bench.h"
 #include "core/director.h"
+#include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathRoomView.h"
+#include "house/bathroom/BathTubView.h"
 #include "ui/particle_node.h"
 #include "ui/sprite.h"
 
@@ -45,10 +47,11 @@ PELLMORE_SCREEN_BENCH(
     "BM_Screen/BathRoomView/mirror-brushing", [] { return view(1); },
     [](Harness& h) {
       BathRoomView* b = bathOf(h);
+      BathMirrorView* mirror = b->mirrorView();
       auto at = [b](Vec2 p) { return b->convertToWorldSpace(p); };
-      h.drag(at(b->tube()->getPosition()), at(b->brush()->getPosition()), 20);
+      h.drag(at(mirror->tube()->getPosition()), at(mirror->brush()->getPosition()), 20);
       h.advance(2.6);
-      h.touchDown(at(b->brush()->getPosition()));
+      h.touchDown(at(mirror->brush()->getPosition()));
       for (int i = 0; i < 20; ++i) h.touchMove(at({246.f + (i % 2) * 4.f, 368}));
       keepMoving(b, {150, 368}, 20.f);
       h.advance(0.5);
@@ -60,17 +63,18 @@ PELLMORE_SCREEN_BENCH(
     "BM_Screen/BathRoomView/bath-foam", [] { return view(2); },
     [](Harness& h) {
       BathRoomView* b = bathOf(h);
+      BathTubView* tub = b->tubView();
       auto at = [b](Vec2 p) { return b->convertToWorldSpace(p); };
       const Vec2 head{416, 727};
-      h.drag(Harness::worldCenter(b->bathTool(1)), at(head), 20);
+      h.drag(Harness::worldCenter(tub->tool(1)), at(head), 20);
       h.advance(0.8);
-      for (int i = 0; i < BathRoomView::kFoamSpots; ++i) {
+      for (int i = 0; i < BathTubView::kFoamSpots; ++i) {
         h.tap(at(b->care().dragSprite()->getPosition()));
         h.advance(0.8);
       }
       // Real soap keeps bubbling while the finger works.
-      b->soapBubbles()->setDuration(-1);
-      b->soapBubbles()->resetSystem();
+      tub->soapBubbles()->setDuration(-1);
+      tub->soapBubbles()->resetSystem();
       h.touchDown(at(head));
       for (int i = 0; i < 90; ++i) h.touchMove(at(head + Vec2{i % 2 ? 25.f : -25.f, 0}));
       keepMoving(b, head + Vec2{0, 95}, 30.f);  // the probe just above the head's area

@@ -1,13 +1,11 @@
 #include "house/bathroom/BathRoomView.h"
 
-#include <random>
-
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
-#include "core/random.h"
-#include "toolkit/GeneratorClass2.h"
-#include "toolkit/Names.h"
+#include "house/bathroom/BathDecorView.h"
+#include "house/bathroom/BathMirrorView.h"
+#include "house/bathroom/BathTubView.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -25,14 +23,11 @@ const RoomTable kBathRoomTable{
         {"BasingNo", {133, 646}, 10.f},
     },
 };
-constexpr Vec2 kBasinAt{152, 656};
 }  // namespace
 
 BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kBathRoomTable) {}
 
-Vec2 BathRoomView::park() { return {kParked, kParked}; }
-
-float BathRoomView::randomBetween(float lo, float hi) { return randomFloat(lo, hi); }
+BathRoomView::~BathRoomView() = default;
 
 bool BathRoomView::init() {
   if (!initFrame()) return false;
@@ -40,13 +35,19 @@ bool BathRoomView::init() {
   view_ = RSCENENO;
   switch (view_) {
     case RoomView:
-      buildRoomView();
+      decor_ = std::make_unique<BathDecorView>(*this);
+      decor_->build();
+      for (int c : {Wall, Basin, Tub}) applyDesign(c);
+      buildRoomBar();
+      if (ItemPurchase) buildGridPopup(kMarkersStep, kItemsStep);
       break;
     case MirrorView:
-      buildMirrorView();
+      mirror_ = std::make_unique<BathMirrorView>(*this, care_, [this] { rebuild(BathView); });
+      mirror_->build();
       break;
     case BathView:
-      buildBathView();
+      tub_ = std::make_unique<BathTubView>(*this, care_, [this] { showNextButton(nextButton()); });
+      tub_->build();
       break;
     default:
       // No view of that number: only the top bar (so the child can still leave), no step.
@@ -54,72 +55,24 @@ bool BathRoomView::init() {
       return true;
   }
   buildCommonNodes();
-  switch (view_) {
-    case MirrorView:
-      defineMirrorSteps();
-      care_.setStep(0);
-      break;
-    case BathView:
-      defineBathSteps();
-      care_.setStep(4);
-      break;
-    default:
-      if (ItemPurchase) {
-        enterPlacementMode();
-        showCategoryHints();
-        careStep = kMarkersStep;
-      } else {
-        careStep = kBasinStep;
-      }
-      break;
+  if (mirror_) {
+    mirror_->defineSteps();
+  } else if (tub_) {
+    tub_->defineSteps();
+  } else if (ItemPurchase) {
+    enterPlacementMode();
+    showCategoryHints();
+    careStep = kMarkersStep;
+  } else {
+    careStep = kBasinStep;
   }
   touchLocked = true;
   requestSetTouch(1.f);
   return true;
 }
 
-void BathRoomView::buildRoomView() {
-  // Empty sprites that applyDesign dresses with the stored designs.
-  auto part = [](Node* parent, Vec2 at) {
-    Sprite* s = Gen.GetSprite(parent);
-    s->setPosition(at);
-    return s;
-  };
-  wall_ = part(this, {384, 512});
-  basin_ = part(this, kBasinAt);
-  tub_ = part(this, {558, 147});
-  for (Sprite*& p : tubParts_) p = part(tub_, {});
-  tubParts_[2]->setLocalZOrder(-1);
-  for (int c : {Wall, Basin, Tub}) applyDesign(c);
-  buildRoomBar();
-  if (ItemPurchase) buildGridPopup(kMarkersStep, kItemsStep);
-}
-
 void BathRoomView::applyDesign(int category) {
-  const int d = design(category);
-  switch (category) {
-    case Wall:
-      wall_->setTexture(FormatName("QRVN_031020_BathV_MBG%d.png", d));
-      break;
-    case Basin:
-      basin_->setTexture(FormatName("QRVN_031020_BathV_Basing%d.png", d));
-      break;
-    case Tub: {
-      tub_->setTexture(FormatName("QRVN_031020_BathV_Bath%dBck.png", d));
-      // The parts sit at the tub's centre, which the new picture may have moved.
-      const Vec2 c = Gen.GetCenter(tub_);
-      const char* parts[3] = {"QRVN_031020_BathV_Bath%dAnim1.png",
-                              "QRVN_031020_BathV_Bath%dFrnt.png",
-                              "QRVN_031020_BathV_Bath%dShade.png"};
-      for (int i = 0; i < 3; ++i) {
-        tubParts_[i]->setTexture(FormatName(parts[i], d));
-        tubParts_[i]->setPosition(c);
-      }
-      break;
-    }
-    default:
-      break;
-  }
+  if (decor_) decor_->applyDesign(category, design(category));
 }
 
 void BathRoomView::buildCommonNodes() {
@@ -136,8 +89,7 @@ void BathRoomView::SetTouch(float) {
   }
   touchLocked = false;
   if (armGridStep() || careStep != kBasinStep) return;
-  basin_->setOpacity(Opacity::Armed);
-  Gen.SetScaleInstruction(this, kBasinAt, 0.f);
+  decor_->armBasin();
 }
 
 void BathRoomView::AllTouchManager() { touchLocked = false; }
@@ -175,11 +127,9 @@ void BathRoomView::roomTouch(Vec2 p) {
     return;
   }
   if (tabTouch(p)) return;
-  if (hitWith(basin_, p, Opacity::Armed)) {
+  if (hitWith(decor_->basin(), p, Opacity::Armed)) {
     clearHints();
-    basin_->runAction(pressAnimation());
-    playEffect("Tap Button.mp3");
-    basin_->setOpacity(Opacity::Pressed);
+    decor_->pressBasin();
     touchLocked = true;
     rebuild(MirrorView);
     return;

@@ -12,7 +12,9 @@
 #include "core/random.h"
 #include "house/PlayArea.h"
 #include "house/SleepingView.h"
+#include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathRoomView.h"
+#include "house/bathroom/BathTubView.h"
 #include "house/kitchen/FoodView.h"
 #include "house/kitchen/MedicalView.h"
 #include "minigames/MiniGame1.h"
@@ -107,9 +109,10 @@ class Interruptions : public GameTest {
     auto* b = run<BathRoomView>("BathRoomView");
     auto world = [b](Vec2 p) { return b->convertToWorldSpace(p); };
     h.advance(1.1);
-    h.drag(world(b->tube()->getPosition()), world(b->brush()->getPosition()), 20);
+    h.drag(world(b->mirrorView()->tube()->getPosition()),
+           world(b->mirrorView()->brush()->getPosition()), 20);
     h.advance(2.6);
-    h.touchDown(world(b->brush()->getPosition()));
+    h.touchDown(world(b->mirrorView()->brush()->getPosition()));
     for (int i = 0; i < moves; ++i) h.touchMove(world({246.f + (i % 2 ? 6.f : -6.f), 368}));
   }
 };
@@ -158,19 +161,20 @@ TEST_F(Interruptions, APopupOnTheFrameOfAStageRebuildKeepsTheNewStage) {
          brushTeeth(100);
          h.touchUp(bathWorld({246, 368}));
          h.advance(1.6);
-         h.drag(bathWorld(bath()->mouthTool()->getPosition()), bathWorld({566, 373}), 20);
+         h.drag(bathWorld(bath()->mirrorView()->mouthTool()->getPosition()), bathWorld({566, 373}),
+                20);
          h.advance(1.3);
          for (int n = 1; n <= 3; ++n) {
-           h.tap(Harness::worldCenter(bath()->germ(n)));
+           h.tap(Harness::worldCenter(bath()->mirrorView()->germ(n)));
            h.advance(0.8);
          }
        },
-       [this, bath] { h.tap(Harness::worldCenter(bath()->germ(4))); }, bath,
+       [this, bath] { h.tap(Harness::worldCenter(bath()->mirrorView()->germ(4))); }, bath,
        [bath] { return bath()->levelButton(); },
        [this, bath] {
          if (bath()->view() != BathRoomView::BathView) return false;
          h.advance(1.2);
-         return bath()->bathTool(1)->getOpacity() == 254;  // its first tool armed
+         return bath()->tubView()->tool(1)->getOpacity() == 254;  // its first tool armed
        }},
   };
   for (const Case& c : cases) {
@@ -421,7 +425,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
        },
        [this, bath, bathWorld] {
          if (bath()->dragging(2)) return false;
-         h.touchDown(bathWorld(bath()->brush()->getPosition()));
+         h.touchDown(bathWorld(bath()->mirrorView()->brush()->getPosition()));
          return bath()->dragging(2);
        }},
       {"bath steps",
@@ -429,7 +433,7 @@ TEST_F(Interruptions, APopupDuringAHeldGestureEndsIt) {
          RSCENENO = 2;
          run<BathRoomView>("BathRoomView");
          h.advance(1.1);
-         h.drag(bathWorld(bath()->bathTool(1)->getPosition()), bathWorld({416, 727}), 20);
+         h.drag(bathWorld(bath()->tubView()->tool(1)->getPosition()), bathWorld({416, 727}), 20);
          h.advance(0.8);
          for (Vec2 spot :
               {Vec2{534, 815}, Vec2{527, 743}, Vec2{604, 707}, Vec2{527, 660}, Vec2{458, 696}}) {

@@ -7,6 +7,7 @@
 
 #include "core/harness.h"
 #include "house/bathroom/BathRoomView.h"
+#include "house/bathroom/BathTubView.h"
 #include "house/kitchen/FoodView.h"
 #include "house/kitchen/MedicalView.h"
 #include "support/game_test.h"
@@ -47,7 +48,8 @@ TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfTheChildInTheTub) {
     RSCENENO = BathRoomView::BathView;
     auto* bath = start<BathRoomView>("BathRoomView");
     ASSERT_NE(bath, nullptr);
-    const auto parts = testsupport::skeletonParts(bath, bath->character(), "Bath_Idle_eb");
+    const auto parts =
+        testsupport::skeletonParts(bath, bath->tubView()->character(), "Bath_Idle_eb");
     EXPECT_TRUE(part(parts, "body_head").containsPoint({416, 727})) << "CHARNO " << charNo;
     EXPECT_TRUE(part(parts, "body_torso").containsPoint({416, 528})) << "CHARNO " << charNo;
     // The foam shows where it is rubbed in (the bath's own slot alpha decides how much): on
@@ -57,7 +59,8 @@ TEST_F(CharacterTargetsTest, TheBathFoamsTheHeadAndTheChestOfTheChildInTheTub) {
     // The hair stays clear of the top bar.
     EXPECT_LT(part(parts, "Hair_1").maxY(), 950.f);
     // The last item shows in the tub where it was carried, not above it.
-    const Vec2 copy = bath->convertToNodeSpace(eng::Harness::worldCenter(bath->tubTool6()));
+    const Vec2 copy =
+        bath->convertToNodeSpace(eng::Harness::worldCenter(bath->tubView()->tubTool6()));
     EXPECT_TRUE(zoneAt({607, 455}, 3.f).containsPoint(copy)) << copy.x << ", " << copy.y;
   }
 }

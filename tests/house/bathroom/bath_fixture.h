@@ -3,8 +3,13 @@
 #include <string>
 #include <vector>
 
+#include "house/bathroom/BathDecorView.h"
+#include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathRoomView.h"
+#include "house/bathroom/BathTubView.h"
+#include "store/key_value_store.h"
 #include "support/game_test.h"
+#include "support/temp_dir.h"
 #include "ui/progress.h"
 #include "ui/skeleton_node.h"
 #include "ui/sprite.h"
@@ -23,6 +28,9 @@ class BathTest : public GameTest {
   BathRoomView* bath() const {
     return static_cast<BathRoomView*>(h.scene()->getChildByName("BathRoomView"));
   }
+  // The running bathroom's views (null while it shows another one).
+  BathMirrorView* mirror() const { return bath()->mirrorView(); }
+  BathTubView* tub() const { return bath()->tubView(); }
   eng::Vec2 world(eng::Vec2 layerPoint) const { return bath()->convertToWorldSpace(layerPoint); }
   // A node's centre in the layer's space.
   eng::Vec2 at(const eng::Node* n) const {
@@ -42,7 +50,7 @@ class BathTest : public GameTest {
   }
   float bar() const { return bath()->care().bar()->getPercentage(); }
   float slot(const std::string& name) const {
-    eng::SkeletonNode* c = bath()->character();
+    eng::SkeletonNode* c = tub()->character();
     return c->slotAlpha(c->findSlot(name));
   }
   int loopsOf(const std::string& file) const {
@@ -59,24 +67,40 @@ class BathTest : public GameTest {
 
   // --- whole steps, as a child plays them, each ending when the next step is armed ---
   void playPaste() {
-    BathRoomView* b = bath();
-    drag(b->tube()->getPosition(), b->brush()->getPosition(), 20);
+    BathMirrorView* m = mirror();
+    drag(m->tube()->getPosition(), m->brush()->getPosition(), 20);
     h.advance(2.6);
   }
   // The brush's head sits 130 right and 38 up of the finger.
   static constexpr eng::Vec2 kBrushFinger{246, 368};
   void playBrushing() {
-    rub(bath()->brush()->getPosition(), kBrushFinger, 100);
+    rub(mirror()->brush()->getPosition(), kBrushFinger, 100);
     h.advance(1.6);
   }
   void playMouth() {
-    drag(bath()->mouthTool()->getPosition(), {566, 373}, 20);
+    drag(mirror()->mouthTool()->getPosition(), {566, 373}, 20);
     h.advance(1.3);
   }
   void playGerms(std::vector<int> order) {
     for (int n : order) {
-      tap(at(bath()->germ(n)));
+      tap(at(mirror()->germ(n)));
       h.advance(0.8);
     }
   }
+};
+
+// The bathroom with a store of its own, for the views that read and write designs.
+class StoredBathTest : public BathTest {
+ protected:
+  static constexpr eng::Vec2 kWallMarker{510, 770};
+  static constexpr eng::Vec2 kTubMarker{452, 185};
+  void SetUp() override {
+    BathTest::SetUp();
+    store().open(dir.str());
+  }
+  void TearDown() override {
+    store().close();
+    BathTest::TearDown();
+  }
+  testsupport::TempDir dir;
 };

@@ -1,9 +1,14 @@
-// The bathroom's mirror view: paste on the brush, brushing, the mouth close-up, four germs.
+#include "house/bathroom/BathMirrorView.h"
+
+#include <string>
+#include <utility>
+
 #include "app/Globals.h"
 #include "core/action.h"
-#include "house/bathroom/BathRoomView.h"
+#include "core/random.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/ScreenFrame.h"
 #include "ui/progress.h"
 #include "ui/sprite.h"
 
@@ -12,15 +17,18 @@ using namespace eng;
 namespace {
 constexpr Vec2 kMouth{376, 406};
 constexpr Vec2 kMouthHint{374, 406};
-constexpr Vec2 kGermAt[BathRoomView::kGerms] = {{445, 560}, {313, 460}, {440, 450}, {308, 549}};
+constexpr Vec2 kGermAt[BathMirrorView::kGerms] = {{445, 560}, {313, 460}, {440, 450}, {308, 549}};
 
 std::string charPicture(const char* pattern) { return FormatName(pattern, CHARNO); }
 }  // namespace
 
-void BathRoomView::buildMirrorView() {
-  Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_BashingBG.png", {384, 512});
+BathMirrorView::BathMirrorView(Node& layer, CareSteps& care, std::function<void()> done)
+    : layer_(layer), care_(care), done_(std::move(done)) {}
+
+void BathMirrorView::build() {
+  Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_BashingBG.png", {384, 512});
   reflection_ =
-      Gen.GetSprite(this, 1.f, charPicture("QRVN_031020_BathV_MirrorCh%d.png"), {384, 562});
+      Gen.GetSprite(&layer_, 1.f, charPicture("QRVN_031020_BathV_MirrorCh%d.png"), {384, 562});
   const std::string eyesFile = charPicture("QRVN_031020_BathV_MirrorCh%dEye.png");
   const std::string blinkFile = charPicture("QRVN_031020_BathV_MirrorCh%dEB.png");
   eyes_ = Gen.GetSprite(reflection_, 1.f, eyesFile, {350, 414});
@@ -30,26 +38,26 @@ void BathRoomView::buildMirrorView() {
           delayTime(1.f), callFunc([eyes, eyesFile] { eyes->setTexture(eyesFile); }))));
   lips_ = Gen.GetSprite(reflection_, 1.f, charPicture("QRVN_031020_BathV_MirrorCh%dNLips.png"),
                         {353, 283});
-  Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_MirrorF.png", {384, 562});
+  Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_MirrorF.png", {384, 562});
 
-  brush_ = Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_Tool1.png", {191, 97});
+  brush_ = Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_Tool1.png", {191, 97});
   brush_->setFlippedX(true);
   paste_ = Gen.GetHorizontalProgress(brush_, 1.f, "QRVN_031020_BathV_Tool1Paste.png", {172, 42});
   paste_->setRotation3D({0, 180, 0});
-  tube_ = Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_Tool2.png", {570, 109});
+  tube_ = Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_Tool2.png", {570, 109});
   Gen.GetSprite(tube_, 1.f, "QRVN_031020_BathV_Tool2Shade.png", Gen.GetCenter(tube_), -1);
-  mouthTool_ = Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_Tool3.png", {383, 146});
+  mouthTool_ = Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_Tool3.png", {383, 146});
   mouthTool_->setScale(0.f);
 
   auto zoom = Layer::create();
   zoom_ = zoom.get();
-  addChild(zoom);
+  layer_.addChild(zoom);
   zoom_->setScale(0.f);
   Gen.GetSprite(zoom_, 1.f, "QRVN_031020_BathV_Ch2ZoomBG.png", {384, 512});
   for (int i = 0; i < kGerms; ++i) {
     Sprite* g = Gen.GetSprite(zoom_, 0.6f, FormatName("QRVN_031020_BathV_Cavities%d.png", i + 1),
                               kGermAt[i]);
-    const float t = randomBetween(0.5f, 0.7f);
+    const float t = randomFloat(0.5f, 0.7f);
     ActionPtr idle;
     if (i == 0)
       idle = seq(moveBy(t, {-5, 0}), moveBy(t, {5, 0}));
@@ -63,7 +71,7 @@ void BathRoomView::buildMirrorView() {
   care_.addProgressBar({384, -557});
 }
 
-void BathRoomView::defineMirrorSteps() {
+void BathMirrorView::defineSteps() {
   // Step 0: paste on the brush (carry the tube to the brush).
   CareStep paste;
   paste.armed = {tube_};
@@ -116,24 +124,25 @@ void BathRoomView::defineMirrorSteps() {
   germs.gesture.touchSound = "Common_GermKillSnd.mp3";
   germs.gesture.onTap = [this](int i) { germRemoved(i); };
   care_.define(3, std::move(germs));
+  care_.setStep(kFirstStep);
 }
 
-void BathRoomView::pasteOnBrush() {
+void BathMirrorView::pasteOnBrush() {
   Sprite* drag = care_.dragSprite();
   drag->runAction(seq(moveTo(0.5f, {569, 133}),
                       callFunc([drag] { drag->setTexture("QRVN_031020_BathV_Tool2Paste.png"); }),
                       moveTo(1.f, {514, 133}),
                       callFunc([drag] { drag->setTexture("QRVN_031020_BathV_Tool21.png"); }),
-                      moveTo(0.5f, care_.placeOf(tube_)), place(park()), callFunc([this] {
+                      moveTo(0.5f, care_.placeOf(tube_)), place(kParkedAt), callFunc([this] {
                         tube_->setVisible(true);
-                        Gen.PlayCompPar(this, brush_->getPosition(), true);
+                        Gen.PlayCompPar(&layer_, brush_->getPosition(), true);
                         care_.next(1, 0.5f);
                         care_.barBack()->runAction(easeBackOut(moveBy(0.5f, {0, 500})));
                       })));
   paste_->runAction(seq(delayTime(0.7f), progressFromTo(2.f, 0.f, 100.f)));
 }
 
-void BathRoomView::brushingDone() {
+void BathMirrorView::brushingDone() {
   Node* back = care_.barBack();
   ProgressTimer* bar = care_.bar();
   back->runAction(
@@ -141,30 +150,31 @@ void BathRoomView::brushingDone() {
   care_.returnTool(brush_, [this] {
     lips_->setTexture(charPicture("QRVN_031020_BathV_MirrorCh%dNLips.png"));
     paste_->setVisible(false);
-    Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-    runAction(seq(delayTime(0.3f), callFunc([this] {
-                    brush_->runAction(easeBackIn(scaleTo(0.5f, 0.f)));
-                    tube_->runAction(easeBackIn(scaleTo(0.5f, 0.f)));
-                    mouthTool_->runAction(seq(delayTime(0.2f), easeBackOut(scaleTo(0.5f, 1.f))));
-                    care_.next(2, 0.7f);
-                  })));
+    Gen.PlayCompPar(&layer_, care_.hitArea()->getPosition(), true);
+    layer_.runAction(seq(delayTime(0.3f), callFunc([this] {
+                           brush_->runAction(easeBackIn(scaleTo(0.5f, 0.f)));
+                           tube_->runAction(easeBackIn(scaleTo(0.5f, 0.f)));
+                           mouthTool_->runAction(
+                               seq(delayTime(0.2f), easeBackOut(scaleTo(0.5f, 1.f))));
+                           care_.next(2, 0.7f);
+                         })));
   });
 }
 
-void BathRoomView::mouthOpened() {
+void BathMirrorView::mouthOpened() {
   Sprite* drag = care_.dragSprite();
   drag->runAction(seq(moveTo(0.5f, {566, 357}), callFunc([this] {
                         zoom_->runAction(easeBackOut(scaleTo(0.5f, 1.f)));
                         care_.next(3, 0.7f);
                       }),
-                      delayTime(0.5f), moveTo(0.5f, park())));
+                      delayTime(0.5f), moveTo(0.5f, kParkedAt)));
 }
 
-void BathRoomView::germRemoved(int index) {
+void BathMirrorView::germRemoved(int index) {
   Sprite* g = germs_[index];
   ++germCount;
   g->runAction(seq(easeBackIn(scaleTo(0.5f, 0.f)), hide(),
-                   callFunc([this, g] { Gen.PlayCompPar(this, g->getPosition(), true); })));
+                   callFunc([this, g] { Gen.PlayCompPar(&layer_, g->getPosition(), true); })));
   if (germCount < kGerms) {
     care_.next(3, 0.7f);
     return;
@@ -172,7 +182,7 @@ void BathRoomView::germRemoved(int index) {
   for (Sprite* s : germs_) s->setOpacity(Opacity::Pressed);
   lips_->setTexture(charPicture("QRVN_031020_BathV_MirrorCh%dNLips.png"));
   zoom_->runAction(seq(delayTime(0.5f), easeBackIn(scaleTo(0.5f, 0.f)), callFunc([this] {
-                         Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
+                         Gen.PlayCompPar(&layer_, care_.hitArea()->getPosition(), true);
                        }),
-                       delayTime(0.5f), callFunc([this] { rebuild(BathView); })));
+                       delayTime(0.5f), callFunc([this] { done_(); })));
 }

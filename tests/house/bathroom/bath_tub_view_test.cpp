@@ -16,12 +16,14 @@ constexpr Vec2 kSpongeBody = kBody + Vec2{41, -5};
 class BathViewTest : public BathTest {
  protected:
   BathRoomView* b = nullptr;
+  BathTubView* t = nullptr;
   void SetUp() override {
     BathTest::SetUp();
     b = open(2);
+    t = b->tubView();
     h.advance(1.05);
   }
-  Vec2 toolAt(int flag) const { return at(b->bathTool(flag)); }
+  Vec2 toolAt(int flag) const { return at(t->tool(flag)); }
   void tapSpots(int n) {
     for (int i = 0; i < n; ++i) {
       tap(b->care().dragSprite()->getPosition());
@@ -44,12 +46,12 @@ class BathViewTest : public BathTest {
   }
   std::vector<Sprite*> headDrops() const {
     std::vector<Sprite*> v;
-    for (int i = 1; i <= BathRoomView::kHeadDrops; ++i) v.push_back(b->headDrop(i));
+    for (int i = 1; i <= BathTubView::kHeadDrops; ++i) v.push_back(t->headDrop(i));
     return v;
   }
   std::vector<Sprite*> bodyDrops() const {
     std::vector<Sprite*> v;
-    for (int i = 1; i <= BathRoomView::kBodyDrops; ++i) v.push_back(b->bodyDrop(i));
+    for (int i = 1; i <= BathTubView::kBodyDrops; ++i) v.push_back(t->bodyDrop(i));
     return v;
   }
   void playHead() {
@@ -77,15 +79,15 @@ class BathViewTest : public BathTest {
 
 TEST_F(BathViewTest, TheTubShowsTheStoredDesignsAndTheCharacterWithItsFoamSlotsHidden) {
   EXPECT_EQ(b->step(), 4);
-  EXPECT_EQ(b->bathTool(1)->getOpacity(), 254);
-  EXPECT_EQ(b->character()->fileName().find("QRVN_031020_Bath_Char1"), 0u);
+  EXPECT_EQ(t->tool(1)->getOpacity(), 254);
+  EXPECT_EQ(t->character()->fileName().find("QRVN_031020_Bath_Char1"), 0u);
   for (const char* s : {"Bubbels", "Body_bubbels", "F_s_1", "B_5"})
-    if (b->character()->findSlot(s) >= 0) {
+    if (t->character()->findSlot(s) >= 0) {
       EXPECT_EQ(slot(s), 0.f) << s;
     }
-  for (int flag : {3, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(b->bathTool(flag)->getScale(), 0.f) << flag;
-  EXPECT_FALSE(b->headDrop(1)->isVisible());
-  EXPECT_FALSE(b->tubTool6()->isVisible());
+  for (int flag : {3, 4, 5, 6, 7, 8, 9}) EXPECT_EQ(t->tool(flag)->getScale(), 0.f) << flag;
+  EXPECT_FALSE(t->headDrop(1)->isVisible());
+  EXPECT_FALSE(t->tubTool6()->isVisible());
   EXPECT_EQ(b->care().barBack()->getPositionY(), 1720.f);
   EXPECT_FALSE(h.findByPicture("QRVN_031020_BathV_Bath0Bck.png").empty());
   EXPECT_FALSE(h.findByPicture("QRVN_031020_BathV_BGF0.png").empty());
@@ -98,22 +100,22 @@ TEST_F(BathViewTest, FoamSpotsFollowTheToolAndTheFifthBringsTheBar) {
   EXPECT_EQ(b->care().dragSprite()->getPosition(), (Vec2{534, 815}));
   EXPECT_EQ(b->care().dragSprite()->getOpacity(), 254);
   tapSpots(1);
-  EXPECT_EQ(b->spotCount, 1);
+  EXPECT_EQ(t->spotCount, 1);
   EXPECT_EQ(b->care().dragSprite()->getPosition(), (Vec2{527, 743}));
   tapSpots(4);
-  EXPECT_EQ(b->spotCount, 0);
+  EXPECT_EQ(t->spotCount, 0);
   EXPECT_EQ(b->step(), 6);
   EXPECT_NEAR(b->care().barBack()->getPositionY(), 1020.f, 0.5);
-  EXPECT_TRUE(b->bathTool(1)->isVisible());
+  EXPECT_TRUE(t->tool(1)->isVisible());
   EXPECT_EQ(b->care().hitArea()->getOpacity(), 254);
 }
 
 TEST_F(BathViewTest, TheHairTakesOneHundredEightyRubsAndTheFingerReleaseKeepsTheFoam) {
   playFoam();
   rub(kHead, kHead, 100);
-  const float foam = b->hairFoam;
+  const float foam = t->hairFoam;
   EXPECT_NEAR(foam, 0.5f, 1e-4);
-  EXPECT_EQ(b->soapBubbles()->getPositionX(), 100000.f) << "the bubbles leave with the finger";
+  EXPECT_EQ(t->soapBubbles()->getPositionX(), 100000.f) << "the bubbles leave with the finger";
   h.advance(0.55);
   EXPECT_EQ(b->care().hitArea()->getOpacity(), 254) << "re-armed 0.5 s after the release";
   rub(kHead, kHead, 79, false);
@@ -123,12 +125,12 @@ TEST_F(BathViewTest, TheHairTakesOneHundredEightyRubsAndTheFingerReleaseKeepsThe
   move(kHead);
   EXPECT_FALSE(b->dragging(2));
   EXPECT_EQ(bar(), 100.f);
-  EXPECT_EQ(b->hairFoam, 1.f);
+  EXPECT_EQ(t->hairFoam, 1.f);
   up(kHead);
   h.advance(1.15);
   EXPECT_EQ(b->step(), 7);
-  EXPECT_FLOAT_EQ(b->bathTool(3)->getScale(), 1.f);
-  EXPECT_EQ(b->bathTool(1)->getScale(), 0.f);
+  EXPECT_FLOAT_EQ(t->tool(3)->getScale(), 1.f);
+  EXPECT_EQ(t->tool(1)->getScale(), 0.f);
   EXPECT_EQ(loopsOf("CreamRubSnd1.mp3"), 2);
 }
 
@@ -140,24 +142,24 @@ TEST_F(BathViewTest, RinsingShowsDropsWhereTheShowerPassesAndAReleaseKeepsTheRed
   EXPECT_EQ(loopsOf("Common_ShowerSnd.mp3"), 1) << "the shower sounds from the pick";
   ASSERT_FALSE(h.findByPicture("QRVN_031020_BathV_WaterPar.plist").empty());
   // The probe over drop 8 only, beside the head's area.
-  move(b->headDrop(8)->getPosition() - Vec2{85, 109});
-  EXPECT_TRUE(b->headDrop(8)->isVisible());
-  EXPECT_FALSE(b->headDrop(1)->isVisible());
-  EXPECT_EQ(b->hairFoam, 1.f);
+  move(t->headDrop(8)->getPosition() - Vec2{85, 109});
+  EXPECT_TRUE(t->headDrop(8)->isVisible());
+  EXPECT_FALSE(t->headDrop(1)->isVisible());
+  EXPECT_EQ(t->hairFoam, 1.f);
   for (int i = 0; i < 60; ++i) move(kShowerHead);
-  EXPECT_NEAR(b->hairFoam, 1.f - 0.005f * 60, 1e-3);
+  EXPECT_NEAR(t->hairFoam, 1.f - 0.005f * 60, 1e-3);
   up(kShowerHead);
   EXPECT_FALSE(b->loopSoundPlaying());
   h.advance(0.75);
   EXPECT_EQ(b->step(), 7);
-  EXPECT_NEAR(b->hairFoam, 0.7f, 1e-3) << "kept";
+  EXPECT_NEAR(t->hairFoam, 0.7f, 1e-3) << "kept";
   rub(toolAt(3), kShowerHead, 120);
   EXPECT_EQ(loopsOf("Common_ShowerSnd.mp3"), 2);
-  EXPECT_EQ(b->hairFoam, 0.f);
-  for (int i = 1; i <= BathRoomView::kHeadDrops; ++i) EXPECT_TRUE(b->headDrop(i)->isVisible());
+  EXPECT_EQ(t->hairFoam, 0.f);
+  for (int i = 1; i <= BathTubView::kHeadDrops; ++i) EXPECT_TRUE(t->headDrop(i)->isVisible());
   h.advance(1.85);
   EXPECT_EQ(b->step(), 8);
-  EXPECT_FLOAT_EQ(b->bathTool(4)->getScale(), 1.f);
+  EXPECT_FLOAT_EQ(t->tool(4)->getScale(), 1.f);
 }
 
 TEST_F(BathViewTest, DryingNeedsEveryHeadDropAndKeepsTheDriedOnesThroughARelease) {
@@ -168,15 +170,15 @@ TEST_F(BathViewTest, DryingNeedsEveryHeadDropAndKeepsTheDriedOnesThroughARelease
   ASSERT_EQ(b->step(), 8);
   auto drops = headDrops();
   wipe(toolAt(4), {drops[0], drops[1], drops[2]});
-  EXPECT_EQ(b->spotCount, 3);
+  EXPECT_EQ(t->spotCount, 3);
   EXPECT_NEAR(bar(), 33.33, 0.01);
   h.advance(0.75);
   wipe(toolAt(4), drops);
-  EXPECT_EQ(b->spotCount, 0);
+  EXPECT_EQ(t->spotCount, 0);
   EXPECT_EQ(effects("TowelRubSnd.mp3").size(), 2u);
   h.advance(1.85);
   EXPECT_EQ(b->step(), 9);
-  EXPECT_EQ(b->bathTool(5)->getOpacity(), 254);
+  EXPECT_EQ(t->tool(5)->getOpacity(), 254);
 }
 
 TEST_F(BathViewTest, TheSqueezedSpongeIgnoresTapsUntilReArmed) {
@@ -190,7 +192,7 @@ TEST_F(BathViewTest, TheSqueezedSpongeIgnoresTapsUntilReArmed) {
   EXPECT_EQ(drag->getOpacity(), 251);
   EXPECT_EQ(drag->pictureName(), "QRVN_031020_BathV_S2Tool41.png");
   tap(drag->getPosition());
-  EXPECT_EQ(b->spotCount, 1);
+  EXPECT_EQ(t->spotCount, 1);
   h.advance(0.3);
   EXPECT_EQ(drag->pictureName(), "QRVN_031020_BathV_S2Tool4.png");
 }
@@ -199,12 +201,12 @@ TEST_F(BathViewTest, TheWholeBathEndsWithTheCelebrationAndNextLeadsToTheHub) {
   playHead();
   playBody();
   ASSERT_EQ(b->step(), 14);
-  EXPECT_EQ(b->bodyFoam, 0.f);
+  EXPECT_EQ(t->bodyFoam, 0.f);
   EXPECT_EQ(b->care().hitArea()->getPosition(), (Vec2{607, 455}));
   drag(toolAt(9), {607, 455}, 20);
   EXPECT_FALSE(b->dragging(9));
   h.advance(0.55);
-  EXPECT_TRUE(b->tubTool6()->isVisible());
+  EXPECT_TRUE(t->tubTool6()->isVisible());
   EXPECT_TRUE(effects("Level Complete particle.mp3").empty());
   h.advance(1.0);
   EXPECT_EQ(effects("Level Complete particle.mp3").size(), 1u);
@@ -234,10 +236,10 @@ TEST_F(BathViewTest, EveryReleaseReturnsItsToolAndStopsItsLoop) {
   // Step 4: tool 1 let go on the way.
   drag(toolAt(1), {400, 500}, 5);
   h.advance(0.5);
-  EXPECT_TRUE(b->bathTool(1)->isVisible());
+  EXPECT_TRUE(t->tool(1)->isVisible());
   EXPECT_EQ(b->step(), 4);
   h.advance(0.25);
-  EXPECT_EQ(b->bathTool(1)->getOpacity(), 254);
+  EXPECT_EQ(t->tool(1)->getOpacity(), 254);
   // Step 7: the water stops and the shower returns.
   playFoam();
   playHairRub();
@@ -249,6 +251,6 @@ TEST_F(BathViewTest, EveryReleaseReturnsItsToolAndStopsItsLoop) {
   h.advance(1.5);
   EXPECT_EQ(h.firstByPicture("QRVN_031020_BathV_WaterPar.plist"), nullptr)
       << "the water stopped and its last drops are gone";
-  EXPECT_TRUE(b->bathTool(3)->isVisible());
-  EXPECT_EQ(b->bathTool(3)->getOpacity(), 254);
+  EXPECT_TRUE(t->tool(3)->isVisible());
+  EXPECT_EQ(t->tool(3)->getOpacity(), 254);
 }

@@ -1,16 +1,18 @@
-// The bathroom's bath view: foam on the head, rubbed in, rinsed, dried; bubbles on the body,
-// rubbed in, rinsed, dried; the last item into the tub and the celebration.
+#include "house/bathroom/BathTubView.h"
+
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Globals.h"
 #include "core/action.h"
-#include "house/bathroom/BathRoomView.h"
+#include "core/random.h"
 #include "store/key_value_store.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/ScreenFrame.h"
 #include "ui/particle_node.h"
 #include "ui/progress.h"
 #include "ui/skeleton_node.h"
@@ -22,10 +24,10 @@ namespace {
 constexpr Vec2 kHead{416, 727};
 constexpr Vec2 kBody{416, 528};
 constexpr Vec2 kTubSpot{607, 455};
-constexpr Vec2 kHeadDropAt[BathRoomView::kHeadDrops] = {{414, 808}, {331, 708}, {502, 713},
-                                                        {413, 751}, {365, 675}, {485, 675},
-                                                        {416, 654}, {352, 820}, {475, 825}};
-constexpr Vec2 kBodyDropAt[BathRoomView::kBodyDrops] = {
+constexpr Vec2 kHeadDropAt[BathTubView::kHeadDrops] = {{414, 808}, {331, 708}, {502, 713},
+                                                       {413, 751}, {365, 675}, {485, 675},
+                                                       {416, 654}, {352, 820}, {475, 825}};
+constexpr Vec2 kBodyDropAt[BathTubView::kBodyDrops] = {
     {382, 591}, {460, 601}, {421, 549}, {372, 492}, {462, 497}, {325, 560}, {510, 545}};
 // Where the foam tool and the sponge move after spots 1 to 4.
 constexpr Vec2 kFoamSpotAt[4] = {{527, 743}, {604, 707}, {527, 660}, {458, 696}};
@@ -86,13 +88,16 @@ std::vector<std::string> frames(const char* pattern, int tub) {
 ActionPtr pulseForever() { return repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))); }
 }  // namespace
 
-void BathRoomView::buildBathView() {
+BathTubView::BathTubView(Node& layer, CareSteps& care, std::function<void()> finished)
+    : layer_(layer), care_(care), finished_(std::move(finished)) {}
+
+void BathTubView::build() {
   const int wall = store().getInteger("WallNO");
   const int tubNo = store().getInteger("TubNO");
-  Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_BathV_BGF%d.png", wall), {384, 512});
-  Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_BathV_BG%d.png", wall), {384, 512});
+  Gen.GetSprite(&layer_, 1.f, FormatName("QRVN_031020_BathV_BGF%d.png", wall), {384, 512});
+  Gen.GetSprite(&layer_, 1.f, FormatName("QRVN_031020_BathV_BG%d.png", wall), {384, 512});
   Sprite* tub =
-      Gen.GetSprite(this, 1.f, FormatName("QRVN_031020_BathV_Bath%dBck.png", tubNo), {402, 240});
+      Gen.GetSprite(&layer_, 1.f, FormatName("QRVN_031020_BathV_Bath%dBck.png", tubNo), {402, 240});
   const Vec2 c = Gen.GetCenter(tub);
   Sprite* water =
       Gen.GetSprite(tub, 1.f, FormatName("QRVN_031020_BathV_Bath%dAnim1.png", tubNo), c);
@@ -112,20 +117,20 @@ void BathRoomView::buildBathView() {
   Gen.GetSprite(tub, 1.f, FormatName("QRVN_031020_BathV_Bath%dShade.png", tubNo), c, -1);
 
   auto drop = [this](Vec2 at) {
-    Sprite* d = Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_WaterDrop.png", at);
+    Sprite* d = Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_WaterDrop.png", at);
     d->setVisible(false);
-    d->runAction(repeatForever(seq(moveBy(randomBetween(0.5f, 0.7f), {0, -25}), fadeOut(0.3f),
+    d->runAction(repeatForever(seq(moveBy(randomFloat(0.5f, 0.7f), {0, -25}), fadeOut(0.3f),
                                    moveBy(0.f, {0, 25}), fadeIn(0.5f))));
     return d;
   };
   for (int i = 0; i < kHeadDrops; ++i) headDrops_[i] = drop(kHeadDropAt[i]);
   for (int i = 0; i < kBodyDrops; ++i) bodyDrops_[i] = drop(kBodyDropAt[i]);
 
-  Gen.GetSprite(this, 1.f, "QRVN_031020_BathV_ToolTab.png", {384, 175});
+  Gen.GetSprite(&layer_, 1.f, "QRVN_031020_BathV_ToolTab.png", {384, 175});
   for (int flag = 1; flag <= 9; ++flag) {
     const ToolRow& row = kTools[flag - 1];
     if (!row.picture) continue;
-    Sprite* t = Gen.GetSprite(this, 1.f, row.picture, row.place);
+    Sprite* t = Gen.GetSprite(&layer_, 1.f, row.picture, row.place);
     t->setAnchorPoint(row.anchor);
     if (row.shade) Gen.GetSprite(t, 1.f, row.shade, Gen.GetCenter(t), -1);
     if (flag != 1) t->setScale(0.f);
@@ -133,12 +138,12 @@ void BathRoomView::buildBathView() {
   }
   care_.addProgressBar({384, 1600.f + static_cast<float>(ToolPosI5)});
   auto bubbles = ParticleNode::create("SoapBubble.plist");
-  bubbles->setPosition(park());
+  bubbles->setPosition(kParkedAt);
   bubbles_ = bubbles.get();
-  addChild(bubbles);
+  layer_.addChild(bubbles);
 }
 
-void BathRoomView::defineBathSteps() {
+void BathTubView::defineSteps() {
   // A step of a tool on the tray, with the hint from the tool to the area.
   auto toolStep = [this](int flag, Vec2 area, CareGesture::Kind kind) {
     CareStep s;
@@ -169,9 +174,9 @@ void BathRoomView::defineBathSteps() {
     CareStep s = rub(flag, area, foam, 0.005f, 0.9f, slot);
     s.gesture.loopSound = "CreamRubSnd1.mp3";
     s.gesture.onMove = [this](Vec2 p) { bubbles_->setPosition(p); };
-    s.gesture.onRelease = [this] { bubbles_->setPosition(park()); };
+    s.gesture.onRelease = [this] { bubbles_->setPosition(kParkedAt); };
     s.gesture.onComplete = [this, foam, slot, spotPattern, then] {
-      bubbles_->setPosition(park());
+      bubbles_->setPosition(kParkedAt);
       barFullAndCycle();
       *foam = 1;
       stepDone();
@@ -281,15 +286,16 @@ void BathRoomView::defineBathSteps() {
   s14.gesture.carryWithProbe = true;
   s14.gesture.onComplete = [this] { lastItemLanded(); };
   care_.define(14, std::move(s14));
+  care_.setStep(kFirstStep);
 }
 
-void BathRoomView::setSlotAlpha(const char* slot, float alpha) {
+void BathTubView::setSlotAlpha(const char* slot, float alpha) {
   if (!character_) return;
   const int index = character_->findSlot(slot);
   if (index >= 0) character_->setSlotAlpha(index, alpha);
 }
 
-void BathRoomView::foamSpot() {
+void BathTubView::foamSpot() {
   ++spotCount;
   setSlotAlpha(FormatName("F_s_%d", spotCount).c_str(), 1.f);
   if (spotCount < kFoamSpots) {
@@ -303,7 +309,7 @@ void BathRoomView::foamSpot() {
   care_.next(6, 0.7f);
 }
 
-void BathRoomView::bubbleSpot() {
+void BathTubView::bubbleSpot() {
   Sprite* drag = care_.dragSprite();
   drag->setTexture("QRVN_031020_BathV_S2Tool41.png");
   drag->runAction(seq(delayTime(0.25f),
@@ -320,7 +326,7 @@ void BathRoomView::bubbleSpot() {
   handOver(5, 11);
 }
 
-void BathRoomView::barFullAndCycle() {
+void BathTubView::barFullAndCycle() {
   ProgressTimer* bar = care_.bar();
   bar->setPercentage(100);
   care_.barBack()->runAction(seq(easeBackIn(moveBy(0.25f, {0, 700})),
@@ -328,30 +334,30 @@ void BathRoomView::barFullAndCycle() {
                                  easeBackOut(moveBy(0.25f, {0, -700}))));
 }
 
-void BathRoomView::barFullAndAway() {
+void BathTubView::barFullAndAway() {
   ProgressTimer* bar = care_.bar();
   bar->setPercentage(100);
   care_.barBack()->runAction(
       seq(easeBackIn(moveBy(0.25f, {0, 700})), callFunc([bar] { bar->setPercentage(0); })));
 }
 
-void BathRoomView::stepDone() {
-  Gen.PlayCompPar(this, care_.hitArea()->getPosition(), true);
-  care_.probe()->setPosition(park());
+void BathTubView::stepDone() {
+  Gen.PlayCompPar(&layer_, care_.hitArea()->getPosition(), true);
+  care_.probe()->setPosition(kParkedAt);
 }
 
-void BathRoomView::handOver(int flag, int nextStep) {
+void BathTubView::handOver(int flag, int nextStep) {
   care_.returnTool(tool(flag));
   swapTools(flag, flag + 1);
   care_.next(nextStep, 1.8f);
 }
 
-void BathRoomView::swapTools(int from, int to) {
+void BathTubView::swapTools(int from, int to) {
   tool(from)->runAction(seq(delayTime(0.7f), easeBackIn(scaleTo(0.5f, 0.f))));
   tool(to)->runAction(seq(delayTime(1.2f), easeBackOut(scaleTo(0.5f, 1.f))));
 }
 
-void BathRoomView::startWater() {
+void BathTubView::startWater() {
   auto water = ParticleNode::create("QRVN_031020_BathV_WaterPar.plist");
   water->setPosition(217, 1655);
   water->resetSystem();
@@ -360,17 +366,18 @@ void BathRoomView::startWater() {
   care_.dragSprite()->addChild(water);
 }
 
-void BathRoomView::stopWater() {
+void BathTubView::stopWater() {
   if (auto water = water_.lock()) water->stopSystem();
   water_.reset();
 }
 
-void BathRoomView::lastItemLanded() {
+void BathTubView::lastItemLanded() {
   Sprite* drag = care_.dragSprite();
-  drag->runAction(seq(moveTo(0.5f, care_.placeOf(tubTool6_)), place(park()), callFunc([this] {
+  drag->runAction(seq(moveTo(0.5f, care_.placeOf(tubTool6_)), place(kParkedAt), callFunc([this] {
                         tubTool6_->setVisible(true);
-                        runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); }),
-                                      delayTime(0.5f),
-                                      callFunc([this] { showNextButton(nextButton()); })));
+                        layer_.runAction(seq(delayTime(1.f), callFunc([this] {
+                                               ScreenFrame::playCelebration(&layer_);
+                                             }),
+                                             delayTime(0.5f), callFunc([this] { finished_(); })));
                       })));
 }
