@@ -24,6 +24,7 @@
 
 #include "app/GameApplication.h"
 #include "app/Globals.h"
+#include "host/desktop/hooks.h"
 #include "jni/desktop_side.h"
 #include "platform/shell.h"
 
@@ -111,8 +112,7 @@ class SessionPlayer {
     const char* argv[] = {"pellmore",   "--headless",  "--script", script.c_str(),
                           "--trace",    trace.c_str(), "--shots",  shots.c_str(),
                           "--data-dir", data.c_str(),  "--assets", PELLMORE_PACK_DIR};
-    eng::platform::GameHooks hooks;
-    hooks.nativeInit = [] { pellmore_native_init(); };
+    const eng::platform::GameHooks hooks = desktop::gameHooks("");
     Played p;
     int rc;
     const auto t0 = std::chrono::steady_clock::now();

@@ -418,24 +418,24 @@ std::string assetFolderProblem(const std::string& dir) {
          (assets == 1 ? " asset" : " assets") + " (is it the right folder?)";
 }
 
-int checkAssetsCommand(const std::string& dir) {
+int checkAssetsCommand(const std::string& dir, const std::string& program) {
   std::string manifest = manifestFor(dir);
   if (manifest.empty()) {
-    std::fprintf(stderr, "pellmore: no manifest.json in %s and none shipped with the game\n",
-                 dir.c_str());
+    std::fprintf(stderr, "%s: no manifest.json in %s and none shipped with the game\n",
+                 program.c_str(), dir.c_str());
     return 2;
   }
   std::error_code ec;
   if (!fs::is_directory(dir, ec)) {
     // One line, not one a missing asset.
     std::fprintf(
-        stderr, "pellmore: %s\n",
+        stderr, "%s: %s\n", program.c_str(),
         (fs::exists(dir, ec) ? dir + " is not a folder" : dir + " does not exist").c_str());
     return 2;
   }
   // An empty or wrong folder: one line, as --assets says it, not every file missing.
   if (const std::string why = assetFolderProblem(dir); !why.empty()) {
-    std::fprintf(stderr, "pellmore: %s\n", why.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), why.c_str());
     return 2;
   }
   int checked = 0;
@@ -555,11 +555,11 @@ std::vector<std::string> unusedFiles(const std::string& dir, const std::string& 
   return out;
 }
 
-int describeSkeletonCommand(const std::string& jsonFile) {
+int describeSkeletonCommand(const std::string& jsonFile, const std::string& program) {
   std::string error;
   nlohmann::json j = spine::describeSkeleton(jsonFile, &error);
   if (j.is_null()) {
-    std::fprintf(stderr, "pellmore: %s\n", error.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), error.c_str());
     return 1;
   }
   const fs::path json(jsonFile);
@@ -573,7 +573,7 @@ int describeSkeletonCommand(const std::string& jsonFile) {
     data = spine::loadSkeletonData(json.string(), "", 1.f, &atlasError);
   }
   if (!data) {
-    std::fprintf(stderr, "pellmore: %s\n", atlasError.c_str());
+    std::fprintf(stderr, "%s: %s\n", program.c_str(), atlasError.c_str());
     return 1;
   }
   std::error_code ec;

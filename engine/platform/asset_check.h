@@ -10,8 +10,8 @@ namespace eng::platform {
 // Prints what a skeleton .json holds as JSON: version, bones, slots, skins with their
 // attachments, animations, the atlas's pages and regions with whether each is present, and
 // for a skeleton the game loads ("game") the slots and animations it drives that are missing.
-// 1 with one line on failure.
-int describeSkeletonCommand(const std::string& jsonFile);
+// 1 with one line, beginning with the `program`'s name, on failure.
+int describeSkeletonCommand(const std::string& jsonFile, const std::string& program);
 
 struct AssetProblem {
   std::string file;
@@ -28,8 +28,9 @@ std::vector<AssetProblem> checkAssetManifest(const std::string& dir, std::string
                                              const std::string& manifestName,
                                              int* checked = nullptr,
                                              std::vector<AssetProblem>* notes = nullptr);
-// Uses DIR/manifest.json when there is one, else the manifest shipped with the game.
-int checkAssetsCommand(const std::string& dir);
+// Uses DIR/manifest.json when there is one, else the manifest shipped with the game. Its
+// messages begin with the `program`'s name.
+int checkAssetsCommand(const std::string& dir, const std::string& program);
 // That manifest's path ("" when there is none).
 std::string manifestFor(const std::string& dir);
 // The files a manifest lists, relative to the asset folder (skeletons as their .json and .atlas).

@@ -2,6 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include "core/trace.h"
 
 namespace eng {
 
@@ -31,6 +36,48 @@ double FrameStats::workPercentileMs(double fraction) const {
       return s == kSteps ? max_ : std::min(s * kStepMs, max_);
   }
   return max_;
+}
+
+void SessionFigures::addFrame(double ms, double workMs, double sinceStartMs) {
+  if (firstFrameMs < 0) firstFrameMs = sinceStartMs;
+  slowestFrameMs = std::max(slowestFrameMs, ms);
+  stats.addWork(workMs);
+  ++frames;
+}
+
+void SessionFigures::addPresent(Clock::time_point at, double intervalMs) {
+  if (lastPresent)
+    stats.addPresent(std::chrono::duration<double, std::milli>(at - *lastPresent).count(),
+                     intervalMs);
+  lastPresent = at;
+  ++drawnFrames;
+}
+
+void SessionFigures::trace(double simSeconds) const {
+  if (!trace::enabled()) return;
+  const auto round = [](double v) { return std::round(v * 1000) / 1000; };
+  trace::emit("stats", {{"frames", frames},
+                        {"sim_seconds", round(simSeconds)},
+                        {"wall_seconds",
+                         round(std::chrono::duration<double>(Clock::now() - started).count())},
+                        {"first_frame_ms", round(std::max(0.0, firstFrameMs))},
+                        {"slowest_frame_ms", round(slowestFrameMs)},
+                        {"drawn_frames", drawnFrames},
+                        {"work_p50_ms", round(stats.workPercentileMs(0.5))},
+                        {"work_p99_ms", round(stats.workPercentileMs(0.99))},
+                        {"work_max_ms", round(stats.workMaxMs())},
+                        {"work_over_16ms", stats.workOverBudget()},
+                        {"work_over_8ms", stats.workOverFastBudget()},
+                        {"late_presents", stats.latePresents()},
+                        {"peak_rss_kb", peakRssKb()}});
+}
+
+long peakRssKb() {
+  std::ifstream f("/proc/self/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  return 0;
 }
 
 }  // namespace eng

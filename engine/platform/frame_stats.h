@@ -3,7 +3,9 @@
 // draw, not the wait for the display) as a histogram of 10 µs steps, and the presents that
 // came a refresh or more late.
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace eng {
 
@@ -34,5 +36,26 @@ class FrameStats {
   std::uint64_t frames_ = 0, over_ = 0, overFast_ = 0, late_ = 0;
   double max_ = 0;
 };
+
+// A session's figures, for the trace's closing "stats" line.
+struct SessionFigures {
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point started = Clock::now();
+  double firstFrameMs = -1, slowestFrameMs = 0;
+  std::uint64_t frames = 0, drawnFrames = 0;
+  FrameStats stats;
+  std::optional<Clock::time_point> lastPresent;
+
+  // A frame took `ms` on the clock, `workMs` of it the game's own; `sinceStartMs` after the
+  // process began.
+  void addFrame(double ms, double workMs, double sinceStartMs);
+  // A frame reached the display at `at`, the director's interval `intervalMs` apart.
+  void addPresent(Clock::time_point at, double intervalMs);
+  // The "stats" line, at `simSeconds` of game time.
+  void trace(double simSeconds) const;
+};
+
+// The peak resident set size of this process in kB (0 when unknown).
+long peakRssKb();
 
 }  // namespace eng

@@ -1,64 +1,33 @@
 #pragma once
-// The command-line shell: a desktop window, or a headless run driven by a script, with
-// trace, screenshots and the artists' asset checks.
+// The command-line program: a desktop window, or a headless run driven by a script, with
+// trace, screenshots and the artists' asset checks. It starts a session on a host and drives
+// its frames in a blocking loop (platform/host.h: another host may drive them itself).
 #include <functional>
-#include <optional>
 #include <string>
 
-#include "platform/window_renderer.h"
+#include "platform/options.h"
 
 namespace eng::platform {
 
-// A window keeps more pictures, so that going back and forth never decodes twice; a headless
-// run has no frame to miss and keeps its memory small. Preloading fills the window's budget
-// beside the running screen's own pictures: 48 MiB of the trimmed pack keeps every first visit
-// within its time and the window's peak near 100 MiB (64 took it to 120).
-inline constexpr unsigned kWindowTextureBudgetMiB = 48;
-inline constexpr unsigned kHeadlessTextureBudgetMiB = 24;
+class FrameOverlay;
 
-struct ShellOptions {
-  bool help = false;
-  bool version = false;
-  bool headless = false;
-  bool windowRequired = false;  // --window: fail instead of falling back to headless
-  std::string script;
-  std::string trace;
-  std::string shots;
-  std::string dataDir;
-  std::string assets;
-  // Pictures nothing shows are released past this many MiB (0: never); unset, the window's
-  // or the headless default.
-  std::optional<unsigned> textureBudgetMiB;
-  std::optional<unsigned> seed;
-  int frameWidth = 768, frameHeight = 1024;
-  bool frameSizeGiven = false;
-  bool java = false;
-  bool sceneShots = false;  // --scene-shots: a screenshot of every screen the session reaches
-  WindowRenderer renderer = WindowRenderer::Auto;
-  std::string checkAssets;
-  std::string describeSkeleton;
-};
-
-// Parses the command line; false with a message for anything it does not understand.
-bool parseOptions(int argc, const char* const* argv, ShellOptions& out, std::string* error);
-std::string usage();
-
-// What the game gives the shell: its native entry point (it creates the application).
+// What the game gives the shell.
 struct GameHooks {
+  // Its native entry point (it creates the application).
   std::function<void()> nativeInit;
-  std::string name = "pellmore", version;  // --version prints "name version"
-  std::string icon;                        // the window's icon, a picture of the pack
+  // The program's name: messages, --help and --version, and the saved game's folder.
+  std::string name, version;  // --version prints "name version"
+  std::string title;          // the window's title
+  std::string icon;           // the window's icon, a picture of the pack
   // The demo session played when no window can be opened ("" for none).
   std::string demoScript;
+  // Drawn over the game, given clicks and the back key first (may be null).
+  FrameOverlay* overlay = nullptr;
+  // The saved game's folder is known, before the game starts.
+  std::function<void(const std::string& dataDir)> dataFolderChosen;
 };
 
 // Runs the whole program; returns the process exit code.
 int runMain(int argc, const char* const* argv, const GameHooks& hooks);
-
-// F11, or Alt with Enter: the window's fullscreen switch (SDL key code and modifiers).
-bool isFullscreenToggle(int keycode, int modifiers);
-
-// Reads the peak resident set size of this process in kB (0 when unknown).
-long peakRssKb();
 
 }  // namespace eng::platform

@@ -417,14 +417,14 @@ KeyValueStore& store() {
   return *instance;
 }
 
-std::string defaultDataDir() {
+std::string defaultDataDir(const std::string& name) {
   const char* xdg = std::getenv("XDG_DATA_HOME");
   // Relative values are invalid by the XDG rules and are ignored.
-  if (xdg && xdg[0] == '/') return (fs::path(xdg) / "pellmore").string();
+  if (xdg && xdg[0] == '/') return (fs::path(xdg) / name).string();
   const char* home = std::getenv("HOME");
-  if (home && home[0] != '\0') return (fs::path(home) / ".local/share/pellmore").string();
+  if (home && home[0] != '\0') return (fs::path(home) / ".local/share" / name).string();
   std::error_code ec;
-  return (fs::current_path(ec) / "pellmore").string();
+  return (fs::current_path(ec) / name).string();
 }
 
 }  // namespace eng

@@ -70,7 +70,7 @@ class KeyValueStore {
 // The store of the process (memory-only until someone opens it).
 KeyValueStore& store();
 
-// $XDG_DATA_HOME/pellmore, else $HOME/.local/share/pellmore.
-std::string defaultDataDir();
+// $XDG_DATA_HOME/NAME, else $HOME/.local/share/NAME: the folder of the program called `name`.
+std::string defaultDataDir(const std::string& name);
 
 }  // namespace eng

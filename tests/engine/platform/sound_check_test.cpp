@@ -52,7 +52,7 @@ TEST(SoundCheck, ASoundWhoseNameLiesIsToldButIsNoProblem) {
   dir.write("drum.wav", soundfiles::wav({}));
   dir.write("bell.ogg", soundfiles::midiDivisionZero());
   testing::internal::CaptureStdout();
-  const int code = eng::platform::checkAssetsCommand(dir.str());
+  const int code = eng::platform::checkAssetsCommand(dir.str(), "pellmore");
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(code, 1) << out;
   EXPECT_NE(out.find("bell.ogg: is a MIDI file under an .ogg name, not a sound the game plays\n"),
@@ -70,7 +70,7 @@ TEST(SoundCheck, ASoundWhoseNameLiesIsToldButIsNoProblem) {
   for (int i = 0; i < 5; ++i) dir.write("t" + std::to_string(i) + ".mp3", soundfiles::wav({}));
   dir.write("manifest.json", R"({"sounds": ["t0.mp3", "t1.mp3", "t2.mp3", "t3.mp3", "t4.mp3"]})");
   testing::internal::CaptureStdout();
-  EXPECT_EQ(eng::platform::checkAssetsCommand(dir.str()), 0);
+  EXPECT_EQ(eng::platform::checkAssetsCommand(dir.str(), "pellmore"), 0);
   const std::string many = testing::internal::GetCapturedStdout();
   EXPECT_NE(many.find("5 sounds are another kind than their names say (the game plays them): "
                       "t0.mp3 is a WAV sound under an .mp3 name, and 4 more\n"),

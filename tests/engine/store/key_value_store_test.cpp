@@ -263,11 +263,11 @@ TEST(KeyValueStore, DefaultDataDirFollowsXdgThenHome) {
 
   setenv("HOME", "/home/kid", 1);
   setenv("XDG_DATA_HOME", "/data/xdg", 1);
-  EXPECT_EQ(eng::defaultDataDir(), "/data/xdg/pellmore");
+  EXPECT_EQ(eng::defaultDataDir("pellmore"), "/data/xdg/pellmore");
   setenv("XDG_DATA_HOME", "relative/dir", 1);  // not absolute: ignored
-  EXPECT_EQ(eng::defaultDataDir(), "/home/kid/.local/share/pellmore");
+  EXPECT_EQ(eng::defaultDataDir("pellmore"), "/home/kid/.local/share/pellmore");
   unsetenv("XDG_DATA_HOME");
-  EXPECT_EQ(eng::defaultDataDir(), "/home/kid/.local/share/pellmore");
+  EXPECT_EQ(eng::defaultDataDir("pellmore"), "/home/kid/.local/share/pellmore");
 
   oldXdg ? setenv("XDG_DATA_HOME", savedXdg.c_str(), 1) : unsetenv("XDG_DATA_HOME");
   oldHome ? setenv("HOME", savedHome.c_str(), 1) : unsetenv("HOME");

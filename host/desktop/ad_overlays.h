@@ -1,12 +1,19 @@
 #pragma once
 // The desktop's stand-ins for the phone's ad screens: the banners drawn over the game and the
 // full-screen ads (interstitial, video, more-games page) that cover it until closed.
+#include <map>
 #include <optional>
 #include <string>
 
 #include "core/math.h"
+#include "platform/frame_overlay.h"
+#include "render/text.h"
+#include "render/texture.h"
 
-namespace eng::platform {
+namespace desktop {
+
+using eng::Rect;
+using eng::Vec2;
 
 class AdOverlays {
  public:
@@ -39,4 +46,27 @@ class AdOverlays {
   bool swallowBackUp_ = false;
 };
 
-}  // namespace eng::platform
+// The overlays over the session's frame: the Java side's requests (either backend) come here,
+// and the session draws them and hands them clicks and the back key first.
+class AdOverlayLayer : public eng::platform::FrameOverlay {
+ public:
+  void attach(bool interactive, CoverChanged coverChanged) override;
+  void detach() override;
+  bool click(std::optional<Vec2> p) override;
+  bool backKey(bool down) override;
+  void draw(eng::Renderer& r) override;
+
+  const AdOverlays& state() const { return overlays_; }
+
+ private:
+  void apply(AdOverlays::Cover c);
+  eng::TexturePtr text(float size, const std::string& text, eng::Rgba color,
+                       eng::TextAlign align = eng::TextAlign::Left);
+
+  AdOverlays overlays_;
+  bool interactive_ = false;
+  CoverChanged coverChanged_;
+  std::map<std::string, eng::TexturePtr> texts_;
+};
+
+}  // namespace desktop
