@@ -96,10 +96,10 @@ class StoredBathTest : public BathTest {
   static constexpr eng::Vec2 kTubMarker{452, 185};
   void SetUp() override {
     BathTest::SetUp();
-    store().open(dir.str());
+    eng::store().open(dir.str());
   }
   void TearDown() override {
-    store().close();
+    eng::store().close();
     BathTest::TearDown();
   }
   testsupport::TempDir dir;
