@@ -1,11 +1,11 @@
 #include "ads/AdmobManager.h"
 
-#include "jni/java_classes.h"
+#include "app/JavaClasses.h"
 #include "jni/jni_helper.h"
 
 namespace {
 
-using eng::jni::classes::kAdmobManager;
+using java_classes::kAdmobManager;
 
 void callVoid(const char* method) {
   eng::jni::MethodInfo info;

@@ -2,14 +2,14 @@
 
 #include <sstream>
 
+#include "app/JavaClasses.h"
 #include "core/view.h"
-#include "jni/java_classes.h"
 #include "jni/jni_helper.h"
 
 namespace {
 
-using eng::jni::classes::kActivity;
-using eng::jni::classes::kAdsBridge;
+using java_classes::kActivity;
+using java_classes::kAdsBridge;
 
 void callVoid(const char* cls, const char* method, const char* sig,
               const eng::jni::Args& args = {}) {

@@ -8,7 +8,7 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "platform/shell.h"
 #include "render/software_renderer.h"
 #include "render/texture.h"
@@ -26,7 +26,8 @@ void startDevice() {
   iPhone5 = true;
   WinSize = {768, 1024};
   Device_Resosultion_Height = 1024;
-  jni::desktop::defaultSim() = jni::desktop::Sim{};
+  desktop::installJavaSide();
+  desktop::defaultSim() = desktop::Sim{};
   setAudio(nullptr);
   textureCache().setAssetRoot(PELLMORE_PACK_DIR);
 }

@@ -25,7 +25,7 @@
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "host/desktop/hooks.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "platform/shell.h"
 
 namespace fs = std::filesystem;
@@ -105,7 +105,7 @@ class SessionPlayer {
     fs::remove_all(dir_ / "data", ec);
     fs::remove_all(dir_ / "shots", ec);
     ResetGlobals();
-    eng::jni::desktop::defaultSim() = eng::jni::desktop::Sim{};
+    desktop::defaultSim() = desktop::Sim{};
     const std::string script = (dir_ / "session.txt").string(),
                       trace = (dir_ / "trace.jsonl").string(), shots = (dir_ / "shots").string(),
                       data = (dir_ / "data").string();

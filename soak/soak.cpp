@@ -17,7 +17,7 @@
 #include "core/scene.h"
 #include "core/trace.h"
 #include "core/view.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "render/texture.h"
 #include "store/key_value_store.h"
 
@@ -185,7 +185,8 @@ void Game::launch(std::uint32_t gameSeed) {
   shutdown();
   ResetGlobals();
   store().close();
-  jni::desktop::defaultSim() = jni::desktop::Sim{};
+  desktop::installJavaSide();
+  desktop::defaultSim() = desktop::Sim{};
   setOpenGLView(nullptr);
   setFrameSize(768, 1024);
   auto rec = std::make_unique<RecordingAudio>();

@@ -1,7 +1,5 @@
 #include "jni/host_backend.h"
 
-#include "jni/desktop_side.h"
-
 namespace eng::jni {
 
 void HostBackend::define(const std::string& cls, const std::string& name, const std::string& sig,
@@ -36,11 +34,8 @@ Value HostBackend::invoke(MethodInfo& info, const Args& args) {
 void HostBackend::release(MethodInfo&) {}
 
 HostBackend& hostBackend() {
-  static HostBackend* backend = [] {
-    auto* b = new HostBackend;  // lives for the process: calls may come from static teardown
-    registerDefaults(*b, desktop::defaultSim());
-    return b;
-  }();
+  // Lives for the process: calls may come from static teardown.
+  static HostBackend* backend = new HostBackend;
   return *backend;
 }
 

@@ -30,7 +30,7 @@ class HostBackend : public Backend {
   std::map<Key, HostMethod> methods_;
 };
 
-// The process-wide host backend, preloaded with the desktop Java side (desktop_side.h).
+// The process-wide host backend: empty until the game defines its stand-ins.
 HostBackend& hostBackend();
 
 }  // namespace eng::jni

@@ -8,7 +8,7 @@
 #include "core/trace.h"
 #include "jni/host_backend.h"
 
-#ifdef PELLMORE_JNI_JVM
+#ifdef ENG_JNI_JVM
 #include "jni/jvm_backend.h"
 #endif
 
@@ -154,7 +154,7 @@ Backend& backend() { return g_backend ? *g_backend : hostBackend(); }
 void setBackend(Backend* b) { g_backend = b; }
 
 bool jvmAvailable() {
-#ifdef PELLMORE_JNI_JVM
+#ifdef ENG_JNI_JVM
   return true;
 #else
   return false;
@@ -162,10 +162,9 @@ bool jvmAvailable() {
 }
 
 bool useJvm(const std::string& jarPath) {
-#ifdef PELLMORE_JNI_JVM
-  const std::string jar = jarPath.empty() ? defaultJarPath() : jarPath;
+#ifdef ENG_JNI_JVM
   std::string error;
-  JvmBackend* jvm = JvmBackend::start(jar, {}, &error);
+  JvmBackend* jvm = JvmBackend::start(jarPath, {}, &error);
   if (!jvm) return false;
   setBackend(jvm);
   return true;
@@ -191,6 +190,20 @@ std::string findNearExecutable(const std::string& relative) {
   return {};
 }
 
-std::string defaultJarPath() { return findNearExecutable("java/pellmore-java.jar"); }
+namespace {
+DesktopBridge& bridge() {
+  static DesktopBridge* b = new DesktopBridge;  // read by calls during static teardown too
+  return *b;
+}
+}  // namespace
+
+void setDesktopBridge(DesktopBridge b) {
+  bridge() = std::move(b);
+#ifdef ENG_JNI_JVM
+  if (JvmBackend* vm = JvmBackend::instance()) vm->findDesktopHost();
+#endif
+}
+
+const DesktopBridge& desktopBridge() { return bridge(); }
 
 }  // namespace eng::jni

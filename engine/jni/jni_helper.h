@@ -10,6 +10,7 @@
 // Two backends answer the lookup: a real JVM, and a host registry of C++ stand-ins (the
 // default, so nothing needs a JVM unless asked). Both refuse a lookup whose signature does not
 // match the method exactly, as a VM does.
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -76,16 +77,27 @@ void setBackend(Backend* b);
 
 // Whether this build has the JVM backend.
 bool jvmAvailable();
-// Switches to a JVM with the given jar on its class path (empty: the app's Java side found next
-// to the executable, see defaultJarPath). Adopts a VM already running in the process; a VM
-// started here cannot be restarted with another class path. False if it cannot be used, and the
+// Switches to a JVM with the given jar on its class path (the app's Java side; empty: none to
+// be found, and the switch fails). Adopts a VM already running in the process; a VM started
+// here cannot be restarted with another class path. False if it cannot be used, and the
 // current backend stays.
-bool useJvm(const std::string& jarPath = "");
+bool useJvm(const std::string& jarPath);
 
 // Looks for `relative` in the directory of the running executable and in its parents (a few
 // levels), so a binary finds its files wherever it is started from. "" if not found.
 std::string findNearExecutable(const std::string& relative);
-// findNearExecutable("java/pellmore-java.jar").
-std::string defaultJarPath();
+
+// A desktop-only class of the app's Java side that the JVM backend keeps in step around every
+// call: before it, its static sync(double simSeconds, int frameHeight) and, when the folder
+// changed, setDataDir(String); after it, takeOverlays() gives the overlays asked for since,
+// one a line, for `overlay`. A phone's Java side has no such class.
+struct DesktopBridge {
+  std::string className;  // slash form; "" for none
+  std::function<std::string()> dataDir;
+  std::function<void(const std::string& kind)> overlay;
+};
+// Set before the VM starts (a VM already running looks the class up again).
+void setDesktopBridge(DesktopBridge bridge);
+const DesktopBridge& desktopBridge();
 
 }  // namespace eng::jni

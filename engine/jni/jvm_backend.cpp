@@ -11,8 +11,6 @@
 
 #include "core/trace.h"
 #include "core/view.h"
-#include "jni/desktop_side.h"
-#include "jni/java_classes.h"
 
 namespace eng::jni {
 namespace {
@@ -33,10 +31,10 @@ const JvmLibrary& jvmLibrary() {
     void* handle = RTLD_DEFAULT;
     const bool inProcess = dlsym(RTLD_DEFAULT, "JNI_GetCreatedJavaVMs") != nullptr;
     if (!inProcess) {
-      handle = dlopen(PELLMORE_JVM_LIBRARY, RTLD_NOW);
+      handle = dlopen(ENG_JVM_LIBRARY, RTLD_NOW);
       if (!handle) {
         const char* why = dlerror();
-        l.problem = std::string("cannot open ") + PELLMORE_JVM_LIBRARY + ": " + (why ? why : "?");
+        l.problem = std::string("cannot open ") + ENG_JVM_LIBRARY + ": " + (why ? why : "?");
         return l;
       }
     }
@@ -45,7 +43,7 @@ const JvmLibrary& jvmLibrary() {
     if (!l.create || !l.created) {
       l.create = nullptr;
       l.created = nullptr;
-      l.problem = std::string(PELLMORE_JVM_LIBRARY) + " lacks the JNI entry points";
+      l.problem = std::string(ENG_JVM_LIBRARY) + " lacks the JNI entry points";
     }
     return l;
   }();
@@ -194,8 +192,18 @@ JNIEnv* JvmBackend::env() {
   return static_cast<JNIEnv*>(out);
 }
 
+void JvmBackend::findDesktopHost() {
+  if (JNIEnv* e = env()) findDesktopHost(e);
+}
+
 void JvmBackend::findDesktopHost(JNIEnv* e) {
-  jclass local = e->FindClass(classes::kDesktopHost);
+  if (desktopHost_) e->DeleteGlobalRef(desktopHost_);
+  desktopHost_ = nullptr;
+  sync_ = setDataDir_ = takeOverlays_ = nullptr;
+  syncedDataDir_.clear();
+  const std::string& name = desktopBridge().className;
+  if (name.empty()) return;
+  jclass local = e->FindClass(name.c_str());
   if (clearException(e) || !local) return;
   sync_ = e->GetStaticMethodID(local, "sync", "(DI)V");
   if (!clearException(e))
@@ -213,7 +221,8 @@ void JvmBackend::syncDesktop(JNIEnv* e) {
   e->CallStaticVoidMethod(desktopHost_, sync_, static_cast<jdouble>(simTime()),
                           static_cast<jint>(frameSize().height));
   clearException(e);
-  const std::string& dir = desktop::dataDir();
+  const auto& dataDir = desktopBridge().dataDir;
+  const std::string dir = dataDir ? dataDir() : std::string();
   if (dir == syncedDataDir_) return;
   jstring jdir = e->NewStringUTF(dir.c_str());
   if (clearException(e) || !jdir) return;
@@ -229,7 +238,7 @@ void JvmBackend::collectOverlays(JNIEnv* e) {
   std::stringstream kinds(takeString(e, list));
   std::string kind;
   while (std::getline(kinds, kind)) {
-    if (!kind.empty()) desktop::showOverlay(kind);
+    if (!kind.empty() && desktopBridge().overlay) desktopBridge().overlay(kind);
   }
 }
 

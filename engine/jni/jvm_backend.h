@@ -1,5 +1,5 @@
 #pragma once
-// Backend on a real Java VM through JNI. Built only with the JVM enabled (PELLMORE_JNI_JVM).
+// Backend on a real Java VM through JNI. Built only with the JVM enabled (ENG_JNI_JVM).
 #include <jni.h>
 
 #include <string>
@@ -27,8 +27,10 @@ class JvmBackend final : public Backend {
   // The calling thread's environment, attaching the thread if needed; nullptr if that fails.
   JNIEnv* env();
   const std::string& classPath() const { return classPath_; }
-  // Whether the desktop Java side (classes::kDesktopHost) is on the class path.
+  // Whether the desktop bridge's class (desktopBridge()) is on the class path.
   bool hasDesktopHost() const { return desktopHost_ != nullptr; }
+  // Looks the bridge's class up again (it was set after the VM started).
+  void findDesktopHost();
 
   // The VM's own printing (-Xcheck:jni warnings and the like) goes to its stream unless a sink
   // is set; tests read it. Applies to VMs started here.

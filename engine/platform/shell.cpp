@@ -166,7 +166,8 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
 
   store().open(dataDir);
   if (hooks.dataFolderChosen) hooks.dataFolderChosen(dataDir);
-  if (o.java && !jni::useJvm("")) say("the JVM could not be started; using the built-in Java side");
+  if (o.java && !jni::useJvm(hooks.javaJar))
+    say("the JVM could not be started; using the built-in Java side");
 
   std::unique_ptr<AudioEngine> audioBackend = host.makeAudio();
   audioBackend->setAssetRoot(assets);

@@ -23,6 +23,8 @@ struct GameHooks {
   std::string demoScript;
   // Drawn over the game, given clicks and the back key first (may be null).
   FrameOverlay* overlay = nullptr;
+  // The jar of the game's Java side, for --java ("" when there is none).
+  std::string javaJar;
   // The saved game's folder is known, before the game starts.
   std::function<void(const std::string& dataDir)> dataFolderChosen;
 };

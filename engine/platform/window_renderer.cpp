@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#if defined(PELLMORE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(ENG_X11) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/Xlib.h>
 #endif
 
@@ -52,7 +52,7 @@ bool xServerHasHardwareGl(const std::function<bool(const char*)>& has) {
 bool displayHasHardwareGl(SDL_Window* window) {
   const char* soft = std::getenv("LIBGL_ALWAYS_SOFTWARE");
   if (soft && *soft && std::strcmp(soft, "0") != 0) return false;
-#if defined(PELLMORE_X11) && defined(SDL_VIDEO_DRIVER_X11)
+#if defined(ENG_X11) && defined(SDL_VIDEO_DRIVER_X11)
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (window && SDL_GetWindowWMInfo(window, &info) && info.subsystem == SDL_SYSWM_X11) {

@@ -5,24 +5,23 @@
 
 #include "core/trace.h"
 #include "core/view.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "render/renderer.h"
 
 namespace desktop {
 namespace {
 // The more-games page is the game's own: it does not send the app to the background.
-bool covers(const std::string& kind) { return kind != eng::jni::desktop::kMoreApps; }
+bool covers(const std::string& kind) { return kind != kMoreApps; }
 }  // namespace
 
 AdOverlays::Cover AdOverlays::show(const std::string& kind, double now, bool interactive) {
-  namespace d = eng::jni::desktop;
-  if (kind == d::kTopBanner) {
+  if (kind == kTopBanner) {
     if (!topBannerSince_) topBannerSince_ = now;
-  } else if (kind == d::kTopBannerHide) {
+  } else if (kind == kTopBannerHide) {
     topBannerSince_.reset();
-  } else if (kind == d::kRectangleBanner) {
+  } else if (kind == kRectangleBanner) {
     rectangleBanner_ = true;
-  } else if (kind == d::kRectangleBannerHide) {
+  } else if (kind == kRectangleBannerHide) {
     rectangleBanner_ = false;
   } else if (interactive) {
     const bool wasCovering = !fullScreen_.empty() && covers(fullScreen_);
@@ -73,13 +72,13 @@ void AdOverlayLayer::attach(bool interactive, CoverChanged coverChanged) {
   coverChanged_ = std::move(coverChanged);
   // Both Java backends report the banners here, so they are drawn alike for either. Scripted
   // sessions close every full-screen ad at once.
-  eng::jni::desktop::setOverlayHandler([this](const std::string& kind) {
+  setOverlayHandler([this](const std::string& kind) {
     apply(overlays_.show(kind, eng::simTime(), interactive_));
   });
 }
 
 void AdOverlayLayer::detach() {
-  eng::jni::desktop::setOverlayHandler(nullptr);
+  setOverlayHandler(nullptr);
   coverChanged_ = nullptr;
   texts_.clear();
 }
@@ -123,9 +122,9 @@ void AdOverlayLayer::draw(eng::Renderer& r) {
   using eng::TexturePtr;
   // The top banner, once loaded.
   const auto& since = overlays_.topBannerSince();
-  if (since && eng::jni::desktop::bannerLoaded(*since, eng::simTime())) {
-    const float h = static_cast<float>(eng::jni::desktop::bannerPixelHeight()) * 1024.f /
-                    std::max(1.f, eng::frameSize().height);
+  if (since && bannerLoaded(*since, eng::simTime())) {
+    const float h =
+        static_cast<float>(bannerPixelHeight()) * 1024.f / std::max(1.f, eng::frameSize().height);
     r.fillRect(0, 1024 - h, 768, h, Rgba{30, 30, 30, 230});
     const TexturePtr t = text(22, "advertisement banner", Rgba{220, 220, 220, 255});
     if (t && !t->empty()) {

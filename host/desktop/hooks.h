@@ -1,6 +1,6 @@
 #pragma once
 // What the game hands the desktop's shell: its name and window, its entry point, the demo
-// session, the ad overlays, and where the desktop Java side keeps its log.
+// session, the ad overlays, the desktop Java side (installed here) and where it keeps its log.
 #include <string>
 
 #include "platform/shell.h"

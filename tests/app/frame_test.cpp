@@ -3,8 +3,8 @@
 
 #include <filesystem>
 
+#include "app/JavaClasses.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 #include "screens/MainScreen.h"
 #include "spine/skeleton_cache.h"
 #include "support/game_test.h"
@@ -57,11 +57,11 @@ class FrameTest : public GameTest {
     return static_cast<ProbeScreen*>(scene->getChildren().front().get());
   }
   void bannerHeightIs(const char* text) {
-    jni::hostBackend().define(jni::classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
+    jni::hostBackend().define(java_classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
                               [text](const jni::Args&) { return jni::Value{std::string(text)}; });
   }
   void TearDown() override {
-    jni::registerDefaults(jni::hostBackend(), jni::desktop::defaultSim());
+    desktop::registerDefaults(jni::hostBackend(), desktop::defaultSim());
     GameTest::TearDown();
   }
 };

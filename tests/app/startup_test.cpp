@@ -1,9 +1,9 @@
 // Start-up, first-run seeding, lifecycle and the banner adjustment.
 #include <gtest/gtest.h>
 
+#include "app/JavaClasses.h"
 #include "app/launch_fixture.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 
 using namespace eng;
 
@@ -83,7 +83,7 @@ TEST_F(StartupTest, BackgroundAndForegroundStopAndRestartTheSameScene) {
 TEST(BannerHeight, SubtractsTheBannerOnceFromASqueezedLayer) {
   Harness h;
   Device_Resosultion_Height = 2000;
-  jni::hostBackend().define(jni::classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
+  jni::hostBackend().define(java_classes::kAdsBridge, "bannerHeight", "()Ljava/lang/String;",
                             [](const jni::Args&) { return jni::Value{std::string("100")}; });
   auto layer = Layer::create();
   layer->setScaleY(0.8f);
@@ -99,5 +99,5 @@ TEST(BannerHeight, SubtractsTheBannerOnceFromASqueezedLayer) {
   GameApplication::GetBannerHeight(wide.get());
   EXPECT_EQ(wide->getScaleY(), 1.f);
   EXPECT_EQ(wide->getAnchorPoint(), Vec2(0.5f, 0.5f));
-  jni::registerDefaults(jni::hostBackend(), jni::desktop::defaultSim());
+  desktop::registerDefaults(jni::hostBackend(), desktop::defaultSim());
 }

@@ -5,9 +5,9 @@
 
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
+#include "app/JavaClasses.h"
 #include "core/view.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 #include "support.h"
 
 namespace {
@@ -132,13 +132,13 @@ TEST_F(AdsOnHost, AnalyticsEventPassesTheNameUnchanged) {
 TEST(AdsWithoutJava, MissingMethodsMakeEveryOperationDoNothing) {
   eng::jni::HostBackend empty;
   // Same names, wrong signatures: a VM would not find these either.
-  empty.define(eng::jni::classes::kAdsBridge, "bannerHeight", "()I",
+  empty.define(java_classes::kAdsBridge, "bannerHeight", "()I",
                [](const Args&) -> Value { return 90; });
-  empty.define(eng::jni::classes::kAdsBridge, "isAlertLoaded", "()Ljava/lang/Object;",
+  empty.define(java_classes::kAdsBridge, "isAlertLoaded", "()Ljava/lang/Object;",
                [](const Args&) -> Value { return std::string("YES"); });
-  empty.define(eng::jni::classes::kAdmobManager, "GetBannerHeight", "()Ljava/lang/String;",
+  empty.define(java_classes::kAdmobManager, "GetBannerHeight", "()Ljava/lang/String;",
                [](const Args&) -> Value { return std::string("90"); });
-  empty.define(eng::jni::classes::kActivity, "firebase_event", "(Ljava/lang/Object;)V",
+  empty.define(java_classes::kActivity, "firebase_event", "(Ljava/lang/Object;)V",
                [](const Args&) -> Value { return {}; });
   eng::jni::setBackend(&empty);
   jnitest::JavaTrace trace;

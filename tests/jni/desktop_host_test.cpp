@@ -10,14 +10,13 @@
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
 #include "core/view.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "jni/host_backend.h"
 #include "support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace desktop = eng::jni::desktop;
 
 std::string readFile(const fs::path& p) {
   std::ifstream in(p);
@@ -31,7 +30,7 @@ class DesktopOnHost : public ::testing::Test {
   void SetUp() override {
     eng::setSimTime(0);
     eng::setFrameSize(768, 1024);
-    eng::jni::registerDefaults(host, sim);
+    desktop::registerDefaults(host, sim);
     eng::jni::setBackend(&host);
     desktop::setOverlayHandler([this](const std::string& kind) { overlays.push_back(kind); });
   }

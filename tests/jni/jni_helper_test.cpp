@@ -221,7 +221,7 @@ TEST_F(HostCalls, SettingNoBackendRestoresTheHostDefault) {
 TEST_F(HostCalls, AJvmThatCannotBeStartedLeavesTheBackendAlone) {
   EXPECT_FALSE(eng::jni::useJvm("/no/such/dir/pellmore-java.jar"));
   EXPECT_EQ(&eng::jni::backend(), &host);
-#ifndef PELLMORE_JNI_JVM
+#ifndef ENG_JNI_JVM
   EXPECT_FALSE(eng::jni::jvmAvailable());
   EXPECT_FALSE(eng::jni::useJvm(""));
   EXPECT_EQ(&eng::jni::backend(), &host);

@@ -8,17 +8,16 @@
 
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
+#include "app/JavaClasses.h"
 #include "core/view.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 #include "jvm_support.h"
 #include "support.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-namespace desktop = eng::jni::desktop;
 
 constexpr const char* kJar = "java/pellmore-java.jar";
 
@@ -147,7 +146,7 @@ class DesktopOnJvm : public ::testing::Test {
     ASSERT_NE(vm, nullptr);
     ASSERT_TRUE(vm->hasDesktopHost());
     env = vm->env();
-    jnitest::callJava(env, eng::jni::classes::kDesktopHost, "reset", "()V");
+    jnitest::callJava(env, java_classes::kDesktopHost, "reset", "()V");
     jnitest::vmMessages().clear();
     eng::setFrameSize(1080, 1920);
     eng::setSimTime(0);
@@ -196,7 +195,7 @@ class DesktopOnJvm : public ::testing::Test {
 TEST_F(DesktopOnJvm, ASessionPlaysTheSameOnBothBackends) {
   eng::jni::HostBackend host;
   desktop::Sim sim;
-  eng::jni::registerDefaults(host, sim);
+  desktop::registerDefaults(host, sim);
 
   const Outcome onJvm = run(*vm, "jvm");
   const Outcome onHost = run(host, "host");
@@ -221,7 +220,7 @@ TEST_F(DesktopOnJvm, WithoutADataDirectoryEventsStayInTheJavaSide) {
   Vellora::firebase_event("CharSelection");
   fs::current_path(before);
   EXPECT_TRUE(fs::is_empty(base));
-  EXPECT_EQ(jnitest::callJavaString(env, eng::jni::classes::kDesktopHost, "events"),
+  EXPECT_EQ(jnitest::callJavaString(env, java_classes::kDesktopHost, "events"),
             "MainScreen\nCharSelection");
 }
 
@@ -245,8 +244,8 @@ TEST_F(DesktopOnJvm, TheAnalyticsLogStaysAsSmallAsOnTheHost) {
 TEST_F(DesktopOnJvm, UseJvmFindsTheAppJarBesideTheBinary) {
   const fs::path before = fs::current_path();
   fs::current_path("/");
-  EXPECT_EQ(eng::jni::defaultJarPath(), eng::jni::findNearExecutable(kJar));
-  EXPECT_TRUE(eng::jni::useJvm());
+  EXPECT_EQ(desktop::javaJar(), eng::jni::findNearExecutable(kJar));
+  EXPECT_TRUE(eng::jni::useJvm(desktop::javaJar()));
   fs::current_path(before);
   EXPECT_EQ(&eng::jni::backend(), vm);
   Vellora::showBannerAdsTop();

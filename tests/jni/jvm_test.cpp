@@ -8,9 +8,10 @@
 
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
+#include "app/JavaClasses.h"
 #include "core/view.h"
+#include "host/desktop/java_side.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 #include "jvm_support.h"
 #include "support.h"
 
@@ -112,7 +113,7 @@ TEST_F(Jvm, AnalyticsNameArrivesAsExactlyThatText) {
 }
 
 TEST_F(Jvm, MissingClassMethodOrSignatureIsNotFoundAndLeavesNoException) {
-  const std::string bridge = eng::jni::classes::kAdsBridge;
+  const std::string bridge = java_classes::kAdsBridge;
   struct Case {
     std::string cls;
     const char* method;
@@ -193,9 +194,9 @@ TEST_F(Jvm, TheVmCannotBeRestartedWithAnotherClassPath) {
   const std::string jar = eng::jni::findNearExecutable(kJar);
   ASSERT_FALSE(jar.empty());
   EXPECT_EQ(eng::jni::JvmBackend::start(jar), vm);
-  EXPECT_EQ(eng::jni::JvmBackend::start(eng::jni::defaultJarPath()), nullptr);
+  EXPECT_EQ(eng::jni::JvmBackend::start(desktop::javaJar()), nullptr);
   eng::jni::setBackend(nullptr);
-  EXPECT_FALSE(eng::jni::useJvm(eng::jni::defaultJarPath()));
+  EXPECT_FALSE(eng::jni::useJvm(desktop::javaJar()));
   EXPECT_EQ(&eng::jni::backend(), &eng::jni::hostBackend());
   EXPECT_TRUE(eng::jni::useJvm(jar));
   EXPECT_EQ(&eng::jni::backend(), vm);

@@ -2,15 +2,26 @@
 
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
-#include "jni/java_classes.h"
+#include "app/JavaClasses.h"
+#include "host/desktop/java_side.h"
 
 namespace jnitest {
+namespace {
+// The tests call the game's Java side as the game does: on the desktop's stand-ins, and through
+// the JVM with its desktop bridge.
+class DesktopJavaSide : public ::testing::Environment {
+ public:
+  void SetUp() override { desktop::installJavaSide(); }
+};
+[[maybe_unused]] ::testing::Environment* const kJavaSide =
+    ::testing::AddGlobalTestEnvironment(new DesktopJavaSide);
+}  // namespace
 
 std::vector<Operation> allOperations() {
   using nlohmann::json;
-  const std::string bridge = eng::jni::classes::kAdsBridge;
-  const std::string admob = eng::jni::classes::kAdmobManager;
-  const std::string activity = eng::jni::classes::kActivity;
+  const std::string bridge = java_classes::kAdsBridge;
+  const std::string admob = java_classes::kAdmobManager;
+  const std::string activity = java_classes::kActivity;
   const json none = json::array();
   const std::string str = "()Ljava/lang/String;";
   return {

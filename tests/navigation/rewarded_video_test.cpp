@@ -1,6 +1,6 @@
 #include "ads/RewardedVideo.h"
+#include "app/JavaClasses.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
 #include "navigation_fixture.h"
 
 namespace {
@@ -8,7 +8,7 @@ namespace {
 class RewardedVideoTest : public NavigationTest, public ::testing::WithParamInterface<bool> {
  protected:
   void TearDown() override {
-    eng::jni::registerDefaults(eng::jni::hostBackend(), eng::jni::desktop::defaultSim());
+    desktop::registerDefaults(eng::jni::hostBackend(), desktop::defaultSim());
     NavigationTest::TearDown();
   }
 };
@@ -18,7 +18,7 @@ class RewardedVideoTest : public NavigationTest, public ::testing::WithParamInte
 TEST_P(RewardedVideoTest, ItemIsGrantedAtOnceWhateverTheVideoDoes) {
   const bool javaHasTheMethod = GetParam();
   if (!javaHasTheMethod)
-    eng::jni::hostBackend().remove(eng::jni::classes::kAdmobManager, "ShowRewardedVideo", "()V");
+    eng::jni::hostBackend().remove(java_classes::kAdmobManager, "ShowRewardedVideo", "()V");
 
   int grants = 0;
   std::size_t videosAskedAtGrant = 99;

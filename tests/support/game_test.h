@@ -14,7 +14,7 @@
 #include "core/director.h"
 #include "core/harness.h"
 #include "core/trace.h"
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 #include "render/image.h"
 #include "render/texture.h"
 
@@ -25,7 +25,8 @@ class GameTest : public ::testing::Test {
     iPhone5 = true;
     WinSize = {768, 1024};
     Device_Resosultion_Height = 1024;
-    eng::jni::desktop::defaultSim() = eng::jni::desktop::Sim{};
+    desktop::installJavaSide();
+    desktop::defaultSim() = desktop::Sim{};
     auto rec = std::make_unique<eng::RecordingAudio>();
     audio = rec.get();
     eng::setAudio(std::move(rec));

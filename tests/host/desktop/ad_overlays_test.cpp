@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 
 TEST(AdOverlays, TheBackKeyClosesAFullScreenAdAndNothingElse) {
-  namespace d = eng::jni::desktop;
+  namespace d = ::desktop;
   using desktop::AdOverlays;
   using Cover = AdOverlays::Cover;
   AdOverlays o;
@@ -34,7 +34,7 @@ TEST(AdOverlays, TheBackKeyClosesAFullScreenAdAndNothingElse) {
 }
 
 TEST(AdOverlays, ClicksCloseAdsAndScriptedSessionsNeverSeeThem) {
-  namespace d = eng::jni::desktop;
+  namespace d = ::desktop;
   using desktop::AdOverlays;
   using Cover = AdOverlays::Cover;
   AdOverlays o;

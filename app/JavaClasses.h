@@ -1,7 +1,7 @@
 #pragma once
 // Class names of the app's Java side, in JNI's slash form. The ads bridge calls them and the
 // host backend's desktop stand-ins answer under the same names, so they live here once.
-namespace eng::jni::classes {
+namespace java_classes {
 
 // The cross-promotion and ads SDK's bridge class.
 inline constexpr const char* kAdsBridge = "com/pellmore/ads/VelloraBridge";
@@ -13,4 +13,4 @@ inline constexpr const char* kActivity = "com/pellmore/app/PellmoreActivity";
 // collects the overlays it asked for. Absent on a phone, where nothing needs it.
 inline constexpr const char* kDesktopHost = "com/pellmore/app/DesktopHost";
 
-}  // namespace eng::jni::classes
+}  // namespace java_classes

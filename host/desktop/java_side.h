@@ -19,8 +19,8 @@
 #include <vector>
 
 namespace eng::jni {
-
 class HostBackend;
+}
 
 namespace desktop {
 
@@ -75,10 +75,15 @@ struct Sim {
 // The process default, used by hostBackend().
 Sim& defaultSim();
 
-}  // namespace desktop
-
 // Installs every method of the bridge, AdMob manager and activity classes on `backend`, backed
 // by `sim`, which must outlive their use.
-void registerDefaults(HostBackend& backend, desktop::Sim& sim);
+void registerDefaults(eng::jni::HostBackend& backend, Sim& sim);
 
-}  // namespace eng::jni
+// The desktop's Java side for the process, once: these stand-ins on the host backend (backed
+// by defaultSim()), and the JVM backend's bridge to the Java side's desktop class, so that
+// either backend reports overlays and logs analytics alike.
+void installJavaSide();
+// The Java side's jar beside the program ("" when it is not there).
+std::string javaJar();
+
+}  // namespace desktop

@@ -1,16 +1,23 @@
-#include "jni/desktop_side.h"
+#include "host/desktop/java_side.h"
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
 
+#include "app/JavaClasses.h"
 #include "core/trace.h"
 #include "core/view.h"
 #include "jni/host_backend.h"
-#include "jni/java_classes.h"
+#include "jni/jni_helper.h"
 
-namespace eng::jni {
 namespace desktop {
+using eng::frameSize;
+using eng::simTime;
+using eng::jni::Args;
+using eng::jni::HostBackend;
+using eng::jni::HostMethod;
+using eng::jni::Value;
+
 namespace {
 std::string g_dataDir;
 OverlayHandler g_overlay;
@@ -98,8 +105,6 @@ Sim& defaultSim() {
   return *sim;
 }
 
-}  // namespace desktop
-
 namespace {
 
 Value none() { return {}; }
@@ -135,8 +140,8 @@ HostMethod nothing() {
 
 }  // namespace
 
-void registerDefaults(HostBackend& b, desktop::Sim& sim) {
-  using namespace classes;
+void registerDefaults(HostBackend& b, Sim& sim) {
+  using namespace java_classes;
   desktop::Sim* s = &sim;
 
   // The SDK's bridge. The desktop has one banner slot, so top and bottom share it.
@@ -191,4 +196,16 @@ void registerDefaults(HostBackend& b, desktop::Sim& sim) {
   b.define(kAdmobManager, "ShowRectBannerAd", "()V", overlay(desktop::kRectangleBanner));
 }
 
-}  // namespace eng::jni
+void installJavaSide() {
+  static const bool installed = [] {
+    registerDefaults(eng::jni::hostBackend(), defaultSim());
+    eng::jni::setDesktopBridge({java_classes::kDesktopHost, [] { return dataDir(); },
+                                [](const std::string& kind) { showOverlay(kind); }});
+    return true;
+  }();
+  (void)installed;
+}
+
+std::string javaJar() { return eng::jni::findNearExecutable("java/pellmore-java.jar"); }
+
+}  // namespace desktop
