@@ -3,19 +3,8 @@
 #include "ads/AdmobManager.h"
 #include "ads/Vellora.h"
 #include "app/JavaClasses.h"
-#include "host/desktop/java_side.h"
 
 namespace jnitest {
-namespace {
-// The tests call the game's Java side as the game does: on the desktop's stand-ins, and through
-// the JVM with its desktop bridge.
-class DesktopJavaSide : public ::testing::Environment {
- public:
-  void SetUp() override { desktop::installJavaSide(); }
-};
-[[maybe_unused]] ::testing::Environment* const kJavaSide =
-    ::testing::AddGlobalTestEnvironment(new DesktopJavaSide);
-}  // namespace
 
 std::vector<Operation> allOperations() {
   using nlohmann::json;

@@ -1,4 +1,5 @@
-// The game's tests play on the desktop's Java side, as the pellmore command does.
+// Tests call the game's Java side as the pellmore command does: on the desktop's stand-ins,
+// and through the JVM with its desktop bridge (test_game and the JNI tests link this file).
 #include <gtest/gtest.h>
 
 #include "host/desktop/java_side.h"
