@@ -30,7 +30,20 @@ namespace fs = std::filesystem;
 
 namespace eng::platform {
 
-int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+Launch::Launch() = default;
+
+Launch::~Launch() {
+  // The session's end still traces; the trace file goes after it.
+  session_.reset();
+  trace::setSink(nullptr);
+}
+
+std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const GameHooks& hooks,
+                                      int* exitCode) {
+  auto stop = [exitCode](int code) {
+    *exitCode = code;
+    return nullptr;
+  };
   // Pictures are large and short-lived: have them mapped apart so a released one goes back
   // to the system instead of staying in the heap (glibc otherwise raises this threshold).
   mallopt(M_MMAP_THRESHOLD, 128 * 1024);
@@ -39,33 +52,37 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   auto say = [&name](const std::string& m) {
     std::fprintf(stderr, "%s: %s\n", name.c_str(), m.c_str());
   };
-  ShellOptions o;
+  std::unique_ptr<Launch> l(new Launch);
+  l->hooks_ = hooks;
+  ShellOptions& o = l->o_;
   std::string err;
   if (!parseOptions(argc, argv, o, &err)) {
     std::fprintf(stderr, "%s: %s\n\n%s", name.c_str(), err.c_str(), usage(name).c_str());
-    return 2;
+    return stop(2);
   }
   if (o.help) {
     std::printf("%s", usage(name).c_str());
-    return 0;
+    return stop(0);
   }
   if (o.version) {
     std::printf("%s %s\n", name.c_str(),
                 hooks.version.empty() ? "(unknown version)" : hooks.version.c_str());
-    return 0;
+    return stop(0);
   }
-  if (!o.describeSkeleton.empty()) return describeSkeletonCommand(o.describeSkeleton, name);
-  if (!o.checkAssets.empty()) return checkAssetsCommand(o.checkAssets, name);
+  if (!o.describeSkeleton.empty()) return stop(describeSkeletonCommand(o.describeSkeleton, name));
+  if (!o.checkAssets.empty()) return stop(checkAssetsCommand(o.checkAssets, name));
 
-  std::vector<ScriptCommand> script;
-  bool scripted = !o.script.empty();
-  std::string scriptFile = o.script;
+  std::vector<ScriptCommand>& script = l->script_;
+  bool& scripted = l->scripted_;
+  std::string& scriptFile = l->scriptFile_;
+  scripted = !o.script.empty();
+  scriptFile = o.script;
   if (scripted) {
     ScriptError se;
     auto s = loadScript(o.script, &se);
     if (!s) {
       say(se.describe());
-      return 2;
+      return stop(2);
     }
     script = std::move(*s);
     // Shots have no folder of their own to go to: guessing one scatters pictures where the
@@ -74,37 +91,33 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
       for (const ScriptCommand& c : script)
         if (c.kind == ScriptCommand::Kind::Shot) {
           say(ScriptError{o.script, c.line, "'shot' needs --shots DIR"}.describe());
-          return 2;
+          return stop(2);
         }
   }
 
-  std::ofstream traceFile;
   if (!o.trace.empty()) {
     std::error_code ec;
     if (fs::path(o.trace).has_parent_path())
       fs::create_directories(fs::path(o.trace).parent_path(), ec);
-    traceFile.open(o.trace, std::ios::trunc);
-    if (!traceFile) {
+    l->traceFile_.open(o.trace, std::ios::trunc);
+    if (!l->traceFile_) {
       say("cannot write the trace " + o.trace);
-      return 2;
+      return stop(2);
     }
-    trace::setSink(&traceFile);
+    trace::setSink(&l->traceFile_);
+    l->traceStamp_ = fileStamp(o.trace);
   }
-  // Nothing is traced into the file once it is gone.
-  struct SinkReset {
-    ~SinkReset() { trace::setSink(nullptr); }
-  } sinkReset;
-  const auto traceStamp = o.trace.empty() ? std::nullopt : fileStamp(o.trace);
 
-  WindowHost window(hooks.title, hooks.icon);
-  HeadlessHost headless;
+  l->window_ = std::make_unique<WindowHost>(hooks.title, hooks.icon);
+  l->headless_ = std::make_unique<HeadlessHost>();
+  WindowHost& window = *l->window_;
   bool windowed = false;
-  const Host& paths = o.headless ? static_cast<const Host&>(headless) : window;
+  const Host& paths = o.headless ? static_cast<const Host&>(*l->headless_) : window;
   const std::string dataDir = o.dataDir.empty() ? paths.dataFolder(name) : o.dataDir;
   if (!o.assets.empty())
     if (const std::string why = assetFolderProblem(o.assets); !why.empty()) {
       say(why);
-      return 2;
+      return stop(2);
     }
   const std::string assets = o.assets.empty() ? paths.assetRoot() : o.assets;
   textureCache().setAssetRoot(assets);
@@ -116,7 +129,7 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
     if (!windowed) {
       if (o.windowRequired) {
         say("no window could be opened (" + WindowHost::lastError() + ")");
-        return 3;
+        return stop(3);
       }
       std::printf(scripted ? "No display available: playing the script headless instead.\n"
                            : "No display available: playing the demo session headless instead.\n");
@@ -124,14 +137,14 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
       headlessRun = true;
     }
   }
-  Host& host = windowed ? static_cast<Host&>(window) : headless;
+  Host& host = windowed ? static_cast<Host&>(window) : *l->headless_;
   if (headlessRun && !scripted) {
     // Without a script a headless run plays the demo session.
     ScriptError se;
     auto s = loadScript(hooks.demoScript, &se);
     if (!s) {
       say("no demo session to play (" + se.describe() + ")");
-      return 1;
+      return stop(1);
     }
     script = std::move(*s);
     scriptFile = hooks.demoScript;
@@ -184,32 +197,46 @@ int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
   }
   settings.name = scriptFile;
   settings.viewName = hooks.title;
-  Session session(host, std::move(settings), hooks.nativeInit, hooks.overlay);
-  int rc = 1;
-  if (session.start()) {
-    if (scripted) {
-      rc = ScriptPlayer(session, scriptFile).play(script);
-    } else {
-      window.playLive(session);
-      rc = 0;
-    }
-    rc = session.finish(rc);
-  }
-  if (o.trace.empty()) return rc;
+  l->session_ =
+      std::make_unique<Session>(host, std::move(settings), hooks.nativeInit, hooks.overlay);
+  l->started_ = l->session_->start();
+  return l;
+}
+
+int Launch::playScript() { return ScriptPlayer(*session_, scriptFile_).play(script_); }
+
+int Launch::playLive() {
+  window_->playLive(*session_);
+  return 0;
+}
+
+int Launch::finish(int rc) {
+  if (started_) rc = session_->finish(rc);
+  const std::string& trace = o_.trace;
+  if (trace.empty()) return rc;
   // A lost trace is a failed session, whatever the script did: one line, exit 1.
   std::string lost;
   if (trace::sinkFailed()) {
     char at[32];
     std::snprintf(at, sizeof at, "%.3f", simTime());
-    lost = "cannot write the trace " + o.trace + " (" + trace::sinkError() +
+    lost = "cannot write the trace " + trace + " (" + trace::sinkError() +
            "); the session stopped at " + at + " s";
-  } else if (const auto now = fileStamp(o.trace);
-             !now || !traceStamp || !now->sameFile(*traceStamp)) {
-    lost = "the trace " + o.trace + " was removed or replaced during the session";
+  } else if (const auto now = fileStamp(trace);
+             !now || !traceStamp_ || !now->sameFile(*traceStamp_)) {
+    lost = "the trace " + trace + " was removed or replaced during the session";
   }
   if (lost.empty()) return rc;
-  say(lost);
+  std::fprintf(stderr, "%s: %s\n", hooks_.name.c_str(), lost.c_str());
   return 1;
+}
+
+int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+  int code = 0;
+  const std::unique_ptr<Launch> launch = Launch::start(argc, argv, hooks, &code);
+  if (!launch) return code;
+  int rc = 1;
+  if (launch->started()) rc = launch->scripted() ? launch->playScript() : launch->playLive();
+  return launch->finish(rc);
 }
 
 }  // namespace eng::platform

@@ -1,9 +1,18 @@
 // Start-up, first-run seeding, lifecycle and the banner adjustment.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "app/JavaClasses.h"
 #include "app/launch_fixture.h"
+#include "core/harness.h"
+#include "host/desktop/hooks.h"
 #include "jni/host_backend.h"
+#include "platform/session.h"
+#include "platform/shell.h"
 
 using namespace eng;
 
@@ -100,4 +109,74 @@ TEST(BannerHeight, SubtractsTheBannerOnceFromASqueezedLayer) {
   EXPECT_EQ(wide->getScaleY(), 1.f);
   EXPECT_EQ(wide->getAnchorPoint(), Vec2(0.5f, 0.5f));
   desktop::registerDefaults(jni::hostBackend(), desktop::defaultSim());
+}
+
+namespace {
+// A trace file with only the closing figures that do not hang on the clock.
+std::string withoutClockFigures(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::string line, out;
+  while (std::getline(in, line)) {
+    if (line.find("\"kind\":\"stats\"") != std::string::npos) {
+      const auto stats = nlohmann::json::parse(line);
+      line =
+          nlohmann::json{{"frames", stats["frames"]}, {"sim_seconds", stats["sim_seconds"]}}.dump();
+    }
+    out += line + "\n";
+  }
+  return out;
+}
+}  // namespace
+
+// A host with a frame callback of its own (a browser page) starts the program with Launch and
+// steps its frames itself: the trace is the blocking loop's, line for line.
+TEST_F(StartupTest, ALaunchSteppedFromOutsideTracesWhatTheBlockingLoopTraces) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("launch-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string script = (dir / "wait.txt").string();
+  std::ofstream(script) << "wait 3\n";
+  auto args = [&](const std::string& run, std::vector<std::string>& keep) {
+    keep = {"pellmore",   "--headless",
+            "--script",   script,
+            "--trace",    (dir / run).string() + ".jsonl",
+            "--data-dir", (dir / run).string(),
+            "--assets",   PELLMORE_TEST_PACK};
+    std::vector<const char*> argv;
+    for (const auto& a : keep) argv.push_back(a.c_str());
+    return argv;
+  };
+  auto fresh = [] {
+    ResetGlobals();
+    desktop::defaultSim() = desktop::Sim{};
+    eng::Director::get().reset();
+    eng::setSimTime(0);
+  };
+
+  std::vector<std::string> keep;
+  fresh();
+  auto blocking = args("blocking", keep);
+  ASSERT_EQ(eng::platform::runMain(static_cast<int>(blocking.size()), blocking.data(),
+                                   desktop::gameHooks("")),
+            0);
+  g_gameApplication.reset();
+
+  fresh();
+  auto stepped = args("stepped", keep);
+  int code = -1;
+  auto launch = eng::platform::Launch::start(static_cast<int>(stepped.size()), stepped.data(),
+                                             desktop::gameHooks(""), &code);
+  ASSERT_TRUE(launch) << code;
+  ASSERT_TRUE(launch->started());
+  for (int i = 0; i < 180 && !launch->session().done(); ++i)
+    launch->session().step(eng::Harness::kStep);
+  EXPECT_EQ(launch->finish(0), 0);
+  launch.reset();
+  g_gameApplication.reset();
+
+  const std::string expected = withoutClockFigures(dir / "blocking.jsonl");
+  EXPECT_NE(expected.find("\"kind\":\"scene\""), std::string::npos) << expected;
+  EXPECT_EQ(withoutClockFigures(dir / "stepped.jsonl"), expected);
+  fs::remove_all(dir);
 }
