@@ -22,9 +22,10 @@ void BandPool::run(int bands, Job job, void* ctx) {
     std::lock_guard lock(mutex_);
     job_.store(job, std::memory_order_relaxed);
     ctx_.store(ctx, std::memory_order_relaxed);
-    bands_.store(bands, std::memory_order_relaxed);
     left_.store(bands, std::memory_order_relaxed);
     generation = static_cast<std::uint32_t>(ticket_.load(std::memory_order_relaxed) >> 32) + 1;
+    runBands_.store(std::uint64_t{generation} << 32 | static_cast<std::uint32_t>(bands),
+                    std::memory_order_relaxed);
     ticket_.store(std::uint64_t{generation} << 32, std::memory_order_release);
   }
   wake_.notify_all();
@@ -41,7 +42,9 @@ void BandPool::drain(std::uint32_t generation) {
     if (static_cast<std::uint32_t>(t >> 32) != generation) return;
     // The run cannot end while this worker holds a band of it, so what it reads stays valid.
     const int band = static_cast<int>(t & 0xFFFFFFFFu);
-    if (band >= bands_.load(std::memory_order_relaxed)) return;
+    const std::uint64_t run = runBands_.load(std::memory_order_relaxed);
+    if (static_cast<std::uint32_t>(run >> 32) != generation) return;
+    if (band >= static_cast<int>(run & 0xFFFFFFFFu)) return;
     if (!ticket_.compare_exchange_weak(t, t + 1, std::memory_order_acq_rel,
                                        std::memory_order_acquire))
       continue;

@@ -36,7 +36,11 @@ class BandPool {
   // that wakes late for a finished run cannot take a band of the next one.
   std::atomic<std::uint64_t> ticket_{0};
   std::atomic<int> left_{0};  // bands of the current run not finished yet
-  std::atomic<int> bands_{0};
+  // The run's generation in the high half, its number of bands in the low half. A worker
+  // holding the end ticket of a finished run must not read the next run's count as its own:
+  // it could then take that ticket while the next run is being set up, and run a band of it
+  // twice.
+  std::atomic<std::uint64_t> runBands_{0};
   std::atomic<Job> job_{nullptr};
   std::atomic<void*> ctx_{nullptr};
 };
