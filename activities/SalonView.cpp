@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
-#include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "ui/particle_node.h"
@@ -326,8 +325,8 @@ bool SalonView::onTouchBegan(Touch* touch, Event*) {
     audio().pauseAllEffects();
     pressLevelThenPopup(level_);
   } else if (hitWith(next_, p, Opacity::Idle)) {
-    LEVELNO = 1;
-    pressLeavingButton(next_, &LoadingScreen::createScene, 0.5f);
+    pressLeaving(next_);
+    leaveThroughLoading(1, 0.5f);
   } else if (hitWith(done_, p, Opacity::Armed)) {
     pressDone();
   } else {

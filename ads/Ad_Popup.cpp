@@ -4,8 +4,8 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
-#include "screens/LevelScreen.h"
 #include "toolkit/GeneratorClass2.h"
+#include "toolkit/Routes.h"
 
 using namespace eng;
 
@@ -54,7 +54,7 @@ bool Ad_Popup::onTouchBegan(Touch* touch, Event*) {
     restoreTopBanner();
     unscheduleAllCallbacks();
     // The whole stack goes: the paused activity below must not outlive the choice.
-    Director::get().replaceAllScenes(LevelScreen::createScene(), 1.f);
+    goClearing(Route::Hub, 1.f);
   } else if (hitWith(no_, p, Opacity::Idle)) {
     no_->setOpacity(Opacity::Armed);
     no_->runAction(pressAnimation());

@@ -5,13 +5,14 @@
 
 #include "ads/Vellora.h"
 #include "app/Globals.h"
+#include "app/ScreenRoutes.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
 #include "core/log.h"
-#include "screens/LoadingScreen.h"
 #include "store/key_value_store.h"
 #include "toolkit/Names.h"
 #include "toolkit/Preload.h"
+#include "toolkit/Routes.h"
 
 std::unique_ptr<GameApplication> g_gameApplication;
 
@@ -66,9 +67,10 @@ bool GameApplication::applicationDidFinishLaunching() {
   eng::audio().setMusicVolume(0.7f);
   iPhone5 = true;
   Vellora::showBannerAdsTop();
+  installRoutes();
   Preload::install();
   Preload::screens({"LoadingScreen"});  // the threads help the first build
-  director.runWithScene(LoadingScreen::createScene());
+  director.runWithScene(routeScene(Route::Loading));
   return true;
 }
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/Globals.h"
+#include "app/ScreenRoutes.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
 #include "host/desktop/java_side.h"
@@ -23,6 +24,7 @@ namespace {
 // A portrait device as start-up leaves it, with silent audio.
 void startDevice() {
   ResetGlobals();
+  installRoutes();
   iPhone5 = true;
   WinSize = {768, 1024};
   Device_Resosultion_Height = 1024;

@@ -7,17 +7,20 @@
 #include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/director.h"
-#include "house/RoomRoutes.h"
 #include "store/key_value_store.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "toolkit/Preload.h"
+#include "toolkit/Routes.h"
 #include "ui/sprite.h"
 
 using namespace eng;
 
 namespace {
 
+// Tab n opens room n.
+constexpr Route kRoomRoutes[RoomFrame::kRooms] = {Route::LivingRoom, Route::Kitchen,
+                                                  Route::Bathroom, Route::Bedroom};
 constexpr Vec2 kTabPos[RoomFrame::kRooms] = {{70, -40}, {220, -40}, {370, -40}, {520, -40}};
 constexpr Vec2 kHomePos{680, -40};
 constexpr Vec2 kCartPos{680, 125};
@@ -106,10 +109,7 @@ bool RoomFrame::levelOrMoreGamesTouch(Vec2 p) {
 
 bool RoomFrame::nextTouch(Vec2 p) {
   if (!hitWith(next_, p, Opacity::Idle)) return false;
-  audio().pauseAllEffects();
-  playEffect("Other button.mp3");
-  next_->setOpacity(Opacity::Armed);
-  next_->runAction(pressAnimation());
+  pressLeaving(next_);
   leaveThroughLoading(1);
   return true;
 }
@@ -132,14 +132,14 @@ bool RoomFrame::tabTouch(Vec2 p) {
     Sprite* t = tabs_[i];
     if (!hit(t, p)) continue;
     if (leaving() || t->getOpacity() != 255) return false;
-    const int room = i + 1;
+    const Route room = kRoomRoutes[i];
     // Rooms not built yet have no scene: their tab stays silent.
-    if (!roomExists(room)) return false;
+    if (!routeExists(room)) return false;
     playEffect("Tap Button.mp3");
     t->runAction(pressAnimation());
     touchLocked = true;
-    Preload::chosen(roomClass(room));
-    Director::get().replaceScene(roomScene(room), 1.f);
+    Preload::chosen(routeClass(room));
+    go(room, 1.f);
     return true;
   }
   return false;
@@ -155,10 +155,9 @@ bool RoomFrame::homeOrCartTouch(Vec2 p) {
   Sprite* button = home ? home_ : cart_;
   const float fade = home ? 0.5f : table_.cartFade;
   // Decoded during the press, so the build finds its pictures ready.
-  Preload::chosen(home ? kChooserClass : kShopClass);
-  button->runAction(seq(pressAnimation(), callFunc([home, fade] {
-                          Director::get().replaceScene(home ? chooserScene() : shopScene(), fade);
-                        })));
+  const Route next = home ? Route::Chooser : Route::Shop;
+  Preload::chosen(routeClass(next));
+  button->runAction(seq(pressAnimation(), callFunc([next, fade] { go(next, fade); })));
   return true;
 }
 
@@ -176,7 +175,7 @@ void RoomFrame::showCategoryHints() {
 }
 
 void RoomFrame::rebuildRoom(float fade) {
-  replaceOwnScene([room = table_.room] { return roomScene(room); }, fade);
+  replaceOwnScene(routeFactory(kRoomRoutes[table_.room - 1]), fade);
 }
 
 void RoomFrame::clearHints() {

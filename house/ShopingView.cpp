@@ -1,13 +1,12 @@
 #include "house/ShopingView.h"
 
-#include "ads/Ad_Popup.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/action.h"
 #include "core/director.h"
-#include "house/RoomRoutes.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -15,8 +14,9 @@ using namespace eng;
 namespace {
 constexpr Vec2 kZonePos[ShopingView::kRooms] = {{190, 790}, {585, 790}, {190, 335}, {585, 335}};
 constexpr Vec2 kButtonPos[ShopingView::kRooms] = {{250, 875}, {520, 875}, {250, 455}, {520, 455}};
-// Button n opens this room (bedroom, kitchen, living room, bathroom).
-constexpr int kRoomOfButton[ShopingView::kRooms] = {4, 2, 1, 3};
+// Button n opens this room.
+constexpr Route kRoomOfButton[ShopingView::kRooms] = {Route::Bedroom, Route::Kitchen,
+                                                      Route::LivingRoom, Route::Bathroom};
 }  // namespace
 
 bool ShopingView::init() {
@@ -41,8 +41,8 @@ bool ShopingView::onTouchBegan(Touch* touch, Event*) {
     touchLocked = true;
     audio().pauseAllEffects();
     playEffect("Other button.mp3");
-    pushPopupAfter(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)), &Ad_Popup::createScene,
-                   [this] {
+    pushPopupAfter(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)),
+                   routeFactory(Route::ExitPopup), [this] {
                      level_->setOpacity(Opacity::Idle);
                      touchLocked = false;
                    });
@@ -53,15 +53,15 @@ bool ShopingView::onTouchBegan(Touch* touch, Event*) {
   if (chosenRoom != 0) return true;
   for (int i = 0; i < kRooms; ++i) {
     if (!hit(zones_[i], p)) continue;
-    const int room = kRoomOfButton[i];
+    const Route room = kRoomOfButton[i];
     // A room that is not built yet keeps the shop as it is.
-    if (!roomExists(room)) return true;
+    if (!routeExists(room)) return true;
     playEffect("Tap Button.mp3");
     Gen.PlayCompPar(this, kZonePos[i], false);
     chosenRoom = i + 1;
     touchLocked = true;
     ItemPurchase = true;
-    Director::get().replaceScene(roomScene(room), 1.f);
+    go(room, 1.f);
     return true;
   }
   return true;

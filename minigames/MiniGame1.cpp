@@ -7,7 +7,6 @@
 #include "audio/audio_engine.h"
 #include "core/director.h"
 #include "core/random.h"
-#include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "ui/label.h"
@@ -117,9 +116,8 @@ bool MiniGame1::onTouchBegan(Touch* touch, Event*) {
     pressLevelThenPopup(level_);
     level_->runAction(fadeTo(0.7f, Opacity::Idle));
   } else if (hitWith(next_, p, Opacity::Idle)) {
-    LEVELNO = 2;
-    pressLeavingButton(
-        next_, [] { return LoadingScreen::createScene(); }, 0.5f);
+    pressLeaving(next_);
+    leaveThroughLoading(2, 0.5f);
   }
 
   for (int i = 0; i < layout_->turtles; ++i) {

@@ -3,7 +3,6 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
-#include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
 
 using namespace eng;
@@ -84,8 +83,8 @@ bool MiniGame3::onTouchBegan(Touch* touch, Event*) {
   } else if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(next_, p, Opacity::Idle)) {
-    LEVELNO = 2;
-    pressLeavingButton(next_, &LoadingScreen::createScene, 0.5f);
+    pressLeaving(next_);
+    leaveThroughLoading(2, 0.5f);
   } else if (hit(left_, p)) {
     fly(left_, -kDrift);
   } else if (hit(right_, p)) {

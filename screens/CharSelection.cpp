@@ -4,11 +4,9 @@
 #include <string>
 
 #include "app/Globals.h"
-#include "core/director.h"
-#include "screens/LevelScreen.h"
-#include "screens/MainScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 
 using namespace eng;
 
@@ -51,7 +49,7 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
   if (hitWith(moreGames_, p, Opacity::Idle)) {
     pressMoreGames(moreGames_);
   } else if (hitWith(home_, p, Opacity::Idle)) {
-    pressLeavingButton(home_, &MainScreen::createScene, 0.5f);
+    pressLeavingButton(home_, Route::Title, 0.5f);
   } else {
     for (int i = 0; i < kCharacters; ++i) {
       // The name plate counts as part of its character.
@@ -59,7 +57,7 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
       if (!onCharacter || !chooseItem(characters_, i)) continue;
       namePlates_[i]->runAction(pressAnimation());
       CHARNO = i + 1;
-      Director::get().replaceScene(LevelScreen::createScene(), 0.5f);
+      go(Route::Hub, 0.5f);
       break;
     }
   }
@@ -68,5 +66,5 @@ bool CharSelection::onTouchBegan(Touch* touch, Event*) {
 
 void CharSelection::onKeyReleased(int keyCode, Event*) {
   if (keyCode != kKeyBack) return;
-  Director::get().replaceScene(MainScreen::createScene(), 1.f);
+  go(Route::Title, 1.f);
 }

@@ -1,17 +1,28 @@
 #include "screens/LoadingScreen.h"
 
 #include <cstdio>
+#include <iterator>
 
 #include "ads/Vellora.h"
 #include "app/Globals.h"
-#include "core/director.h"
-#include "screens/LevelScreen.h"
-#include "screens/MainScreen.h"
-#include "screens/MiniLvlScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 
 using namespace eng;
+
+namespace {
+// Where LEVELNO 0, 1 and 2 lead; any other value stays here.
+struct Next {
+  Route route;
+  float fade;
+};
+constexpr Next kNextRows[] = {
+    {Route::Title, 0.5f},
+    {Route::Hub, 0.f},
+    {Route::Chooser, 0.f},
+};
+}  // namespace
 
 bool LoadingScreen::init() {
   FrameOptions options;
@@ -69,17 +80,6 @@ bool LoadingScreen::init() {
 }
 
 void LoadingScreen::ReplaceScean(float) {
-  switch (LEVELNO) {
-    case 0:
-      Director::get().replaceScene(MainScreen::createScene(), 0.5f);
-      break;
-    case 1:
-      Director::get().replaceScene(LevelScreen::createScene(), 0.f);
-      break;
-    case 2:
-      Director::get().replaceScene(MiniLvlScreen::createScene(), 0.f);
-      break;
-    default:
-      break;  // stays here
-  }
+  if (LEVELNO < 0 || LEVELNO >= static_cast<int>(std::size(kNextRows))) return;
+  go(kNextRows[LEVELNO].route, kNextRows[LEVELNO].fade);
 }

@@ -6,10 +6,9 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "core/random.h"
-#include "screens/AllPopup.h"
-#include "screens/CharSelection.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 
 using namespace eng;
 
@@ -117,7 +116,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     playEffect("Tap Button.mp3");
     play_->stopActionByTag(kPlayIdleTag);
     play_->runAction(pressAnimation());
-    Director::get().replaceScene(CharSelection::createScene(), 0.5f);
+    go(Route::Character, 0.5f);
   }
 
   if (hitWith(settings_, p, Opacity::Armed)) {
@@ -126,7 +125,7 @@ bool MainScreen::onTouchBegan(Touch* touch, Event*) {
     settings_->runAction(pressAnimation());
     PopupNO = 1;
     Sprite* settings = settings_;
-    pushPopupAfter(this, delayTime(0.2f), &AllPopup::createScene,
+    pushPopupAfter(this, delayTime(0.2f), routeFactory(Route::Settings),
                    [settings] { settings->setOpacity(Opacity::Armed); });
   }
 

@@ -1,13 +1,11 @@
 #include "toolkit/ScreenFrame.h"
 
-#include "ads/Ad_Popup.h"
 #include "ads/Vellora.h"
 #include "app/GameApplication.h"
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
 #include "core/random.h"
-#include "screens/LoadingScreen.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "ui/label.h"
@@ -221,19 +219,23 @@ void ScreenFrame::pressMoreGames(Node* button, const char* sound, int restore) {
   Vellora::showMoreApps();
 }
 
-void ScreenFrame::pressLeavingButton(Node* button, const SceneFactory& next, float fade) {
+void ScreenFrame::pressLeaving(Node* button) {
   audio().pauseAllEffects();
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Armed);
   button->runAction(pressAnimation());
-  Director::get().replaceScene(next(), fade);
+}
+
+void ScreenFrame::pressLeavingButton(Node* button, Route next, float fade) {
+  pressLeaving(button);
+  go(next, fade);
 }
 
 void ScreenFrame::openExitPopup() { pushPopup(&exitPopupPausingEffects); }
 
 ScenePtr ScreenFrame::exitPopupPausingEffects() {
   audio().pauseAllEffects();
-  return Ad_Popup::createScene();
+  return routeScene(Route::ExitPopup);
 }
 
 void ScreenFrame::pressLevelButton(Node* button, float delay) {
@@ -245,7 +247,7 @@ void ScreenFrame::pressLevelButton(Node* button, ActionPtr press) {
   audio().pauseAllEffects();
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Pressed);
-  pushPopupAfter(button, std::move(press), &Ad_Popup::createScene, [this, button] {
+  pushPopupAfter(button, std::move(press), routeFactory(Route::ExitPopup), [this, button] {
     button->setOpacity(Opacity::Idle);
     busy = false;
   });
@@ -255,7 +257,7 @@ void ScreenFrame::pressLevelThenPopup(Node* button, float delay) {
   playEffect("Other button.mp3");
   button->setOpacity(Opacity::Armed);
   button->runAction(pressAnimation());
-  pushPopupAfter(button, delayTime(delay), &Ad_Popup::createScene,
+  pushPopupAfter(button, delayTime(delay), routeFactory(Route::ExitPopup),
                  [button] { button->setOpacity(Opacity::Idle); });
 }
 
@@ -277,7 +279,7 @@ bool ScreenFrame::pressLevelOrMoreGames(Node* level, Node* moreGames, Vec2 p) {
 
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
   LEVELNO = levelNo;
-  Director::get().replaceScene(LoadingScreen::createScene(), fade);
+  go(Route::Loading, fade);
 }
 
 Label* ScreenFrame::addInstruction(const char* text, int z) {

@@ -10,6 +10,7 @@
 #include "core/action.h"
 #include "core/event.h"
 #include "core/scene.h"
+#include "toolkit/Routes.h"
 #include "ui/sprite.h"
 
 namespace eng {
@@ -50,9 +51,6 @@ struct FrameOptions {
   enum class Axis { ByWinSize, AlwaysVertical } axis = Axis::ByWinSize;
   int toolPos = 120;  // the flying game lifts its tools by 130
 };
-
-// Builds the next screen when the change is due, never earlier.
-using SceneFactory = std::function<eng::ScenePtr()>;
 
 class ScreenFrame : public eng::Layer {
  public:
@@ -171,7 +169,9 @@ class ScreenFrame : public eng::Layer {
   // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
   // the press, and the next scene in a fade. The next screen is built only then, so its
   // analytics event and sounds come after this screen's own.
-  static void pressLeavingButton(eng::Node* button, const SceneFactory& next, float fade);
+  static void pressLeavingButton(eng::Node* button, Route next, float fade);
+  // The same press and sound, without the scene change (the caller leaves its own way).
+  static void pressLeaving(eng::Node* button);
 
   // The games' one-time instruction: white with a soft black outline, parked until placed.
   eng::Label* addInstruction(const char* text, int z = 1);

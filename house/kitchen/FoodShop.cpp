@@ -3,10 +3,10 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/director.h"
-#include "house/kitchen/FoodView.h"
 #include "house/kitchen/Foods.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 
 using namespace eng;
 
@@ -105,9 +105,7 @@ bool FoodShop::onTouchBegan(Touch* touch, Event*) {
     startLeaving();
     audio().pauseAllEffects();
     playEffect("Tap Button.mp3");
-    back_->runAction(seq(pressAnimation(), callFunc([] {
-                           Director::get().replaceScene(FoodView::createScene(), 0.2f);
-                         })));
+    back_->runAction(seq(pressAnimation(), callFunc([] { go(Route::Kitchen, 0.2f); })));
     return true;
   }
   if (hitWith(previous_, p, Opacity::Idle)) {

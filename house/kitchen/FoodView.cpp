@@ -5,12 +5,11 @@
 #include "app/Globals.h"
 #include "core/director.h"
 #include "core/random.h"
-#include "house/kitchen/FoodShop.h"
 #include "house/kitchen/Foods.h"
-#include "house/kitchen/MedicalView.h"
 #include "store/key_value_store.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
+#include "toolkit/Routes.h"
 #include "ui/label.h"
 #include "ui/progress.h"
 #include "ui/skeleton_node.h"
@@ -204,9 +203,7 @@ bool FoodView::foodShopTouch(Vec2 p) {
   playEffect("Tap Button.mp3");
   touchLocked = true;
   startLeaving();
-  shopButton_->runAction(seq(pressAnimation(), callFunc([] {
-                               Director::get().replaceScene(FoodShop::createScene(), 0.2f);
-                             })));
+  shopButton_->runAction(seq(pressAnimation(), callFunc([] { go(Route::FoodShop, 0.2f); })));
   return true;
 }
 
@@ -309,8 +306,7 @@ void FoodView::afterEating() {
     character_->setAnimation(1, FormatName("Pain_%d", randomInt(1, 2)), true);
     playEffect("DiaeraSfx.mp3");
     startLeaving();  // the doctor comes next whatever is pressed now
-    runAction(seq(delayTime(0.5f), delayTime(1.5f),
-                  callFunc([] { Director::get().replaceScene(MedicalView::createScene(), 1.f); })));
+    runAction(seq(delayTime(0.5f), delayTime(1.5f), callFunc([] { go(Route::Doctor, 1.f); })));
   } else {
     meter = std::min(meter + kFullnessStep, kFullnessCap);
   }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "app/ScreenRoutes.h"
 #include "audio/recording_audio.h"
 #include "core/director.h"
 #include "core/harness.h"
@@ -22,6 +23,7 @@ class GameTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ResetGlobals();
+    installRoutes();  // as start-up does: screens lead to one another through it
     iPhone5 = true;
     WinSize = {768, 1024};
     Device_Resosultion_Height = 1024;
