@@ -16,25 +16,15 @@ void ActivityFrame::addActivityButtons() {
 }
 
 bool ActivityFrame::pressActivityButtons(Vec2 p) {
-  // The activities' Level button bounces and stays at 254 until the popup is up; the rooms'
-  // short press (pressLevelOrMoreGames) is theirs.
-  if (hitWith(level_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    pressLevelThenPopup(level_);
-    return true;
-  }
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-    return true;
-  }
-  if (hitWith(next_, p, Opacity::Idle)) {
-    playEffect("Other button.mp3");
-    next_->runAction(pressAnimation());
-    next_->setOpacity(Opacity::Armed);
-    leaveThroughLoading(1, 0.5f);
-    return true;
-  }
-  return false;
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {level_,     255,  Press::Long, Fx::Pause, 254, Snd::Other, false, exitPopup()},
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {next_,      255,  Press::Long, Fx::Keep,  254, Snd::Other, false, throughLoading(1)},
+  };
+  // clang-format on
+  return pressTopBar(bar, p) != nullptr;
 }
 
 void ActivityFrame::showNextLater() {

@@ -36,7 +36,7 @@ bool SalonView::init() {
   done_ = addTopBarButton(TopBar::Done);
   done_->setPosition(692, 290);
   done_->setVisible(false);
-  done_->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
+  done_->runAction(donePulse());
 
   care_.addProbe();
   care_.addHitArea(3.f);
@@ -219,13 +219,13 @@ void SalonView::defineSteps() {
 void SalonView::SetTouch(float) { care_.arm(); }
 
 void SalonView::event(Node* sender, TouchEventType type) {
-  if (type != TouchEventType::Ended || busy) return;
+  if (type != TouchEventType::Ended || touchLocked) return;
   for (int n = 1; n <= kStyles; ++n)
     if (sender == styles_[n - 1]) pickStyle(n);
 }
 
 void SalonView::pickStyle(int style) {
-  busy = true;
+  touchLocked = true;
   care_.next(Nothing, 0.5f);
   style_ = style;
   if (!done_->isVisible()) {
@@ -245,7 +245,7 @@ void SalonView::pickStyle(int style) {
 
 void SalonView::pressDone() {
   playEffect("Other button.mp3");
-  busy = true;
+  touchLocked = true;
   done_->setOpacity(Opacity::Pressed);
   done_->stopAllActions();
   done_->runAction(seq(easeBackIn(scaleTo(0.5f, 0.f)), place(kParkedAt)));
@@ -319,14 +319,15 @@ void SalonView::hairDried() {
 
 bool SalonView::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(level_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    pressLevelThenPopup(level_);
-  } else if (hitWith(next_, p, Opacity::Idle)) {
-    pressLeaving(next_);
-    leaveThroughLoading(1, 0.5f);
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {level_,     255,  Press::Long, Fx::Pause, 254, Snd::Other, false, exitPopup()},
+      {next_,      255,  Press::Long, Fx::Pause, 254, Snd::Other, false, throughLoading(1)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p)) {
   } else if (hitWith(done_, p, Opacity::Armed)) {
     pressDone();
   } else {

@@ -92,7 +92,7 @@ class SalonView : public ScreenFrame {
   // The finale once the dryer has left.
   void celebrate();
 
-  CareSteps care_{this, busy, [this](float dt) { SetTouch(dt); }};
+  CareSteps care_{this, touchLocked, [this](float dt) { SetTouch(dt); }};
   int style_ = 0;
   // What is left of the dollop, the foam and the drops, as opacities; each counts down from
   // 255 while its step is rubbed and survives a lifted finger.

@@ -140,7 +140,7 @@ void View5::buildItemLists() {
   }
 }
 
-void View5::setAllTouch() { touchLock_ = false; }
+void View5::setAllTouch() { touchLocked = false; }
 
 bool View5::offerClosed() const { return offer_->getOpacity() == Opacity::Idle; }
 
@@ -151,9 +151,9 @@ void View5::hideCategory(int category, bool keepDefaultHair) {
 
 void View5::SmallBtnPressed(Node* sender, TouchEventType type) {
   // An open offer answers first, whatever lies under it.
-  if (type != TouchEventType::Ended || touchLock_ || !offerClosed()) return;
+  if (type != TouchEventType::Ended || touchLocked || !offerClosed()) return;
   const int b = sender->getTag();
-  touchLock_ = true;
+  touchLocked = true;
   playEffect("Tap Button.mp3");
   scheduleOnce([this](float) { setAllTouch(); }, "setAllTouch", 0.7f);
 
@@ -174,7 +174,7 @@ void View5::SmallBtnPressed(Node* sender, TouchEventType type) {
 }
 
 void View5::PnlBtnPressed(Node* sender, TouchEventType type) {
-  if (type != TouchEventType::Ended || touchLock_ || !offerClosed()) return;
+  if (type != TouchEventType::Ended || touchLocked || !offerClosed()) return;
   const int category = sender->getTag() / 10, item = sender->getTag() % 10;
   if (category < 1 || category > kCategories || item < 1 || item > kItems) return;
   showNextLater();  // locked or not
@@ -209,7 +209,7 @@ void View5::closeOffer(bool granted) {
   offer_->runAction(seq(delayTime(0.2f), easeBackIn(scaleTo(0.5f, 0.f)), callFunc([this, granted] {
                           offer_->setOpacity(Opacity::Idle);
                           if (!granted) {
-                            touchLock_ = false;
+                            touchLocked = false;
                             return;
                           }
                           // The grant never waits on the video: there is no answer from it.
@@ -240,6 +240,6 @@ bool View5::onTouchBegan(Touch* touch, Event*) {
   }
   if (!offerClosed()) return true;
   if (pressActivityButtons(p)) return true;
-  if (!touchLock_) body_.react(p, character_, background_);
+  if (!touchLocked) body_.react(p, character_, background_);
   return true;
 }

@@ -19,7 +19,7 @@ class View5 : public ActivityFrame {
   static constexpr int kItems = 5;
   static constexpr eng::Vec2 kPanelPlace{685, 410};
 
-  View5() : ActivityFrame("View5") {}
+  View5() : ActivityFrame("View5") { touchLocked = true; }
   static eng::ScenePtr createScene() { return makeScreenScene<View5>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -35,7 +35,6 @@ class View5 : public ActivityFrame {
   static std::vector<std::string> itemSlots(int charNo, int category, int item);
   static std::vector<std::string> categorySlots(int charNo, int category);
 
-  bool touchLocked() const { return touchLock_; }
   int shownCategory() const { return shownCategory_; }
   int offeredCategory() const { return offeredCategory_; }
   eng::ui::Button* categoryButton(int b) const { return categoryButtons_[b]; }
@@ -61,7 +60,6 @@ class View5 : public ActivityFrame {
   void closeOffer(bool granted);
   bool offerClosed() const;
 
-  bool touchLock_ = true;
   int shownCategory_ = 0;
   int offeredCategory_ = 0;
 

@@ -54,7 +54,7 @@ bool View9::init() {
     auto panel = Slider::create(FormatName("QRVN_021020_V9Panel%d.png", s),
                                 FormatName("QRVN_021020_V9PanelBtn%d.png", s));
     panel->setAnchorPoint({0, 0});
-    panel->setPosition(kParked, kParked);
+    panel->setPosition(kParkedAt);
     panel->setLimits(kLow, kHigh);
     if (s == 1) {
       // Held between the limits: in the layer these are -5 and 290 with the panel at its
@@ -86,7 +86,7 @@ void View9::enterPoseButtons(float firstDelay) {
 }
 
 void View9::setAllTouch() {
-  touchLock_ = false;
+  touchLocked = false;
   releaseLock_ = false;
 }
 
@@ -111,8 +111,8 @@ bool View9::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
   if (pressActivityButtons(p)) return true;
 
-  if (!touchLock_ && hit(poseList_, p)) {
-    touchLock_ = true;
+  if (!touchLocked && hit(poseList_, p)) {
+    touchLocked = true;
     playEffect("Other button.mp3");
     poseList_->runAction(seq(pressAnimation(), callFunc([this] { PoseBtnEvent(1); })));
     return true;
@@ -120,25 +120,25 @@ bool View9::onTouchBegan(Touch* touch, Event*) {
 
   for (int n = 1; n <= kPoses; ++n) {
     Sprite* button = poseButtons_[n - 1];
-    if (touchLock_ || !hit(button, p)) continue;
+    if (touchLocked || !hit(button, p)) continue;
     showNextLater();
     pose_ = n;
-    touchLock_ = true;
+    touchLocked = true;
     slider_ = sliderOf(n);
     playEffect("Other button.mp3");
     button->runAction(seq(pressAnimation(), callFunc([this] { PoseBtnEvent(2); })));
     break;
   }
 
-  if (Slider* panel = currentPanel(); panel && !touchLock_ &&
+  if (Slider* panel = currentPanel(); panel && !touchLocked &&
                                       panel->getOpacity() == Opacity::Idle &&
                                       panel->handleContains(touch->getLocation())) {
-    touchLock_ = true;
+    touchLocked = true;
     panel->setOpacity(Opacity::Armed);
     playEffect("Tap Button.mp3");
   }
 
-  if (!touchLock_) body_.react(p, character_, background_);
+  if (!touchLocked) body_.react(p, character_, background_);
   return true;
 }
 
@@ -177,7 +177,7 @@ void View9::fireSidePose(int end) {
 
 void View9::onTouchEnded(Touch*, Event*) {
   Slider* panel = currentPanel();
-  if (!touchLock_ || releaseLock_ || !panel || panel->getTag() == kFiredTag ||
+  if (!touchLocked || releaseLock_ || !panel || panel->getTag() == kFiredTag ||
       panel->getOpacity() != Opacity::Armed)
     return;
   if (character_->getOpacity() == Opacity::Armed) {

@@ -17,7 +17,7 @@ class View9 : public ActivityFrame {
   static constexpr float kUpTrigger = 125;  // the up handle above this starts the pose
   static constexpr float kLow = 65, kHigh = 360;
 
-  View9() : ActivityFrame("View9") {}
+  View9() : ActivityFrame("View9") { touchLocked = true; }
   static eng::ScenePtr createScene() { return makeScreenScene<View9>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -37,7 +37,6 @@ class View9 : public ActivityFrame {
   // 1: the up slider (poses 1 and 3); 2: the side slider (poses 2, 4 and 5).
   static int sliderOf(int pose) { return pose == 1 || pose == 3 ? 1 : 2; }
 
-  bool touchLocked() const { return touchLock_; }
   bool releaseLocked() const { return releaseLock_; }
   int chosenPose() const { return pose_; }
   int sliderChosen() const { return slider_; }
@@ -54,7 +53,6 @@ class View9 : public ActivityFrame {
   void enterPoseButtons(float firstDelay);
   void fireSidePose(int end);
 
-  bool touchLock_ = true;
   bool releaseLock_ = false;
   int pose_ = 0;
   int slider_ = 0;

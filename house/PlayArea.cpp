@@ -93,7 +93,14 @@ bool PlayArea::onTouchBegan(Touch* touch, Event*) {
 
   // The top bar: the first button that matches; the room's checks below still run, each
   // behind the lock the button may have set.
-  if (!levelOrMoreGamesTouch(p) && !threeSlotBackTouch(p)) threeSlotDoneTouch(p);
+  // clang-format off
+  const BarButton bar[] = {
+      // button           armed press         effects    mark sound       locks  does
+      {levelButton(),     255,  Press::Brief, Fx::Pause, 253, Snd::Other, true,  exitPopup()},
+      {moreGamesButton(), 255,  Press::Long,  Fx::Keep,  250, Snd::Other, false, moreGames()},
+  };
+  // clang-format on
+  if (!pressTopBar(bar, p) && !threeSlotBackTouch(p)) threeSlotDoneTouch(p);
 
   if (!ItemPurchase) {
     if (touchLocked || tabTouch(p)) return true;

@@ -42,8 +42,6 @@ class RoomFrame : public ScreenFrame {
   RoomFrame(const char* className, const RoomTable& table)
       : ScreenFrame(className), table_(table) {}
 
-  // The frame's busy flag under the rooms' own name.
-  bool& touchLocked = busy;
   bool popupOpen = false;
   int shopCategory = 0;
 
@@ -89,10 +87,10 @@ class RoomFrame : public ScreenFrame {
   void hideTopButtonsForPopup();
   // Level, Done and more games return; more games idles again.
   void restoreTopButtons();
-  // The level button (opens the exit popup) and the more-games button; true when handled.
+  // The bathroom's bar: the level button (the exit popup), the more-games button, and
+  // "UI_Next.png" at 255 after a finished task (the hub through the loading scene); true when
+  // handled. The other rooms list their bar in their own touch handler.
   bool levelOrMoreGamesTouch(eng::Vec2 p);
-  // "UI_Next.png" at 255 after a finished task: effects paused, its sound and press, then the
-  // hub through the loading scene.
   bool nextTouch(eng::Vec2 p);
 
   // --- room bar ---

@@ -37,18 +37,16 @@ bool ShopingView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
 
-  if (hit(level_, p)) {
-    touchLocked = true;
-    audio().pauseAllEffects();
-    playEffect("Other button.mp3");
-    pushPopupAfter(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)),
-                   routeFactory(Route::ExitPopup), [this] {
-                     level_->setOpacity(Opacity::Idle);
-                     touchLocked = false;
-                   });
-    return true;
-  }
-  if (hitWith(moreGames_, p, Opacity::Idle)) pressMoreGames(moreGames_);
+  // The level button keeps its opacity; a more-games tap still reaches the rooms below.
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press         effects    mark   sound       locks  does
+      {level_,     kAny, Press::Short, Fx::Pause, kKeep, Snd::Other, true,  exitPopup()},
+      {moreGames_, 255,  Press::Long,  Fx::Keep,  250,   Snd::Other, false, moreGames()},
+  };
+  // clang-format on
+  const BarButton* pressed = pressTopBar(bar, p);
+  if (pressed && pressed->does.kind == BarAction::Kind::ExitPopup) return true;
 
   if (chosenRoom != 0) return true;
   for (int i = 0; i < kRooms; ++i) {

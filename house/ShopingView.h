@@ -14,7 +14,6 @@ class ShopingView : public ScreenFrame {
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
   void onKeyReleased(int keyCode, eng::Event* event) override;
 
-  bool& touchLocked = busy;
   int chosenRoom = 0;
 
   eng::Sprite* zone(int n) const { return zones_[n - 1]; }

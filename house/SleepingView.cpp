@@ -115,7 +115,15 @@ void SleepingView::applyDesign(int category) {
 bool SleepingView::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
 
-  if (levelOrMoreGamesTouch(p) || nextTouch(p) || gridBackTouch(p)) return true;
+  // clang-format off
+  const BarButton bar[] = {
+      // button           armed press         effects    mark sound       locks  does
+      {levelButton(),     255,  Press::Brief, Fx::Pause, 253, Snd::Other, true,  exitPopup()},
+      {moreGamesButton(), 255,  Press::Long,  Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {nextButton(),      255,  Press::Long,  Fx::Pause, 254, Snd::Other, false, throughLoading(1)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p) || gridBackTouch(p)) return true;
   if (gridDoneTouch(p)) {
     doneButton()->setPosition(kParkedAt);
     return true;

@@ -99,26 +99,21 @@ bool MiniGame1::init() {
   return true;
 }
 
-void MiniGame1::SetTouch(float dt) {
-  ScreenFrame::SetTouch(dt);
-  touchLocked = false;
-}
-
 void MiniGame1::AllTouchManager() { touchLocked = false; }
 
 bool MiniGame1::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
 
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(level_, p, Opacity::Idle)) {
-    audio().pauseAllEffects();
-    pressLevelThenPopup(level_);
-    level_->runAction(fadeTo(0.7f, Opacity::Idle));
-  } else if (hitWith(next_, p, Opacity::Idle)) {
-    pressLeaving(next_);
-    leaveThroughLoading(2, 0.5f);
-  }
+  // The turtles below are tested whatever the bar did.
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press              effects    mark sound       locks  does
+      {moreGames_, 255,  Press::Long,       Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {level_,     255,  Press::LongFading, Fx::Pause, 254, Snd::Other, false, exitPopup()},
+      {next_,      255,  Press::Long,       Fx::Pause, 254, Snd::Other, false, throughLoading(2)},
+  };
+  // clang-format on
+  pressTopBar(bar, p);
 
   for (int i = 0; i < layout_->turtles; ++i) {
     Sprite* t = turtles_[i];

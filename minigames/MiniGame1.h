@@ -33,10 +33,8 @@ class MiniGame1 : public ScreenFrame {
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
   void onKeyReleased(int keyCode, eng::Event* event) override;
   // Clears the touch lock.
-  void SetTouch(float dt) override;
   void AllTouchManager();
 
-  bool touchLocked = false;
   int blastCount = 0;
 
   int turtleCount() const { return layout_->turtles; }

@@ -178,15 +178,15 @@ bool MiniGame2::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
   const bool canJump = !touchLocked && timer_->getPercentage() < 100.f;
 
-  if (hitWith(level_, p, Opacity::Idle)) {
-    pressLevelThenPopup(level_);
-  } else if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(next_, p, Opacity::Idle)) {
-    playEffect("Other button.mp3");
-    next_->runAction(pressAnimation());
-    next_->setOpacity(Opacity::Armed);
-    leaveThroughLoading(2, 0.5f);
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects   mark sound       locks  does
+      {level_,     255,  Press::Long, Fx::Keep, 254, Snd::Other, false, exitPopup()},
+      {moreGames_, 255,  Press::Long, Fx::Keep, 250, Snd::Other, false, moreGames()},
+      {next_,      255,  Press::Long, Fx::Keep, 254, Snd::Other, false, throughLoading(2)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p)) {
   } else if (canJump && hit(smallJump_, p)) {
     jump(smallJump_, 1);
   } else if (canJump && hit(bigJump_, p)) {

@@ -23,7 +23,7 @@ class MiniGame2 : public ScreenFrame {
   // grows its storage while the game runs.
   static constexpr std::size_t kPathCapacity = 512;
 
-  MiniGame2() : ScreenFrame("MiniGame2") {}
+  MiniGame2() : ScreenFrame("MiniGame2") { touchLocked = true; }
   static eng::ScenePtr createScene() { return makeScreenScene<MiniGame2>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -37,8 +37,6 @@ class MiniGame2 : public ScreenFrame {
   // Every 0.5 s once the game has started: +1 on the timer bar, the game won once it is full.
   void setTimer();
   void setAllTouch();
-
-  bool touchLocked = true;
 
   const std::vector<eng::SpritePtr>& path() const { return path_; }
   eng::Sprite* river() const { return river_; }

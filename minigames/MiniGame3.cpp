@@ -71,20 +71,21 @@ bool MiniGame3::init() {
 
 void MiniGame3::setAllTouch() {
   flyingSound_ = startLoop(this, "Mini3Flying.mp3");
-  touchLocked_ = false;
+  touchLocked = false;
 }
 
 bool MiniGame3::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
-  if (hitWith(level_, p, Opacity::Idle)) {
-    // Paused like every activity's level button, so the flying loop is silent under the popup.
-    audio().pauseAllEffects();
-    pressLevelThenPopup(level_);
-  } else if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(next_, p, Opacity::Idle)) {
-    pressLeaving(next_);
-    leaveThroughLoading(2, 0.5f);
+  // Level pauses the effects, so the flying loop is silent under the popup.
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {level_,     255,  Press::Long, Fx::Pause, 254, Snd::Other, false, exitPopup()},
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {next_,      255,  Press::Long, Fx::Pause, 254, Snd::Other, false, throughLoading(2)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p)) {
   } else if (hit(left_, p)) {
     fly(left_, -kDrift);
   } else if (hit(right_, p)) {
@@ -94,7 +95,7 @@ bool MiniGame3::onTouchBegan(Touch* touch, Event*) {
 }
 
 void MiniGame3::fly(Sprite* button, float drift) {
-  if (touchLocked_ || timer_->getPercentage() >= 100) return;
+  if (touchLocked || timer_->getPercentage() >= 100) return;
   button->runAction(seq(scaleTo(0.1f, 0.9f), scaleTo(0.1f, 1.f)));
   // Each press cancels the moves still under way, so quick presses cover less.
   background_->stopAllActions();
@@ -144,7 +145,7 @@ void MiniGame3::finish(bool byTimer) {
   if (finished_) return;
   finished_ = true;
   stopLoop(flyingSound_);
-  touchLocked_ = true;
+  touchLocked = true;
   next_->runAction(seq(delayTime(1.5f), callFunc([this] { showNextButton(next_); })));
   background_->runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); })));
   Gen.ObjExitEffect(timer_, 3, 0.5f, 0, byTimer);

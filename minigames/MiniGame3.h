@@ -21,7 +21,7 @@ class MiniGame3 : public ScreenFrame {
   static constexpr eng::Size kTurtleSize{232, 290};
   static constexpr eng::Size kSideButtonSize{150, 150};
 
-  MiniGame3() : ScreenFrame("MiniGame3") {}
+  MiniGame3() : ScreenFrame("MiniGame3") { touchLocked = true; }
   static eng::ScenePtr createScene() { return makeScreenScene<MiniGame3>(); }
   bool init() override;
   bool onTouchBegan(eng::Touch* touch, eng::Event* event) override;
@@ -42,7 +42,6 @@ class MiniGame3 : public ScreenFrame {
   eng::Sprite* rightButton() const { return right_; }
   eng::Sprite* nextButton() const { return next_; }
   eng::ProgressTimer* timerBar() const { return timer_; }
-  bool touchLocked() const { return touchLocked_; }
   bool finished() const { return finished_; }
 
  private:
@@ -61,7 +60,6 @@ class MiniGame3 : public ScreenFrame {
   eng::ProgressTimer* timer_ = nullptr;
   eng::Sprite* turtle_ = nullptr;
   eng::Sprite* pickups_[kPickups] = {};
-  bool touchLocked_ = true;
   bool finished_ = false;
   unsigned flyingSound_ = 0;
 };

@@ -144,31 +144,31 @@ void MiniGame4::boardSolved(bool byTouchDown) {
   playEffect(kFillSound);
   ++COLORGAME;
   if (boardNumber_ == kBoards) {
-    replay_->setPosition(kParked, kParked);
+    replay_->setPosition(kParkedAt);
     next_->runAction(seq(delayTime(1.5f), callFunc([this] { showNextButton(next_); })));
     boardPicture_->runAction(seq(delayTime(1.f), callFunc([this] { playCelebration(this); })));
-    busy = false;
+    touchLocked = false;
     return;
   }
-  if (byTouchDown) busy = true;
+  if (byTouchDown) touchLocked = true;
   delayHolder_->runAction(
       seq(delayTime(2.f), callFunc([this] { replaceOwnScene(&MiniGame4::createScene, 1.f); })));
 }
 
 bool MiniGame4::onTouchBegan(Touch* touch, Event*) {
-  if (busy) return true;
+  if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
-  if (hit(level_, p)) {
-    pressLevelButton(level_, seq(scaleTo(0.1f, 0.9f), scaleTo(0.15f, 1.f)));
-  } else if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hit(next_, p)) {
-    busy = true;
-    audio().stopAllEffects();
-    playEffect("Other button.mp3");
-    leaveThroughLoading(2, 0.5f);
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press         effects    mark   sound       locks  does
+      {level_,     kAny, Press::Short, Fx::Pause, 253,   Snd::Other, true,  exitPopup()},
+      {moreGames_, 255,  Press::Long,  Fx::Keep,  250,   Snd::Other, false, moreGames()},
+      {next_,      kAny, Press::None,  Fx::Stop,  kKeep, Snd::Other, true,  throughLoading(2)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p)) {
   } else if (hit(replay_, p)) {
-    busy = true;
+    touchLocked = true;
     audio().stopAllEffects();
     playEffect("Other button.mp3");
     // COLORGAME is unchanged: the same board again. A solved board's wait for the next one
@@ -176,7 +176,7 @@ bool MiniGame4::onTouchBegan(Touch* touch, Event*) {
     delayHolder_->stopAllActions();
     Director::get().replaceScene(MiniGame4::createScene(), 0.5f);
   }
-  if (!busy) colourAt(p, true);
+  if (!touchLocked) colourAt(p, true);
   return true;
 }
 

@@ -45,12 +45,15 @@ void CharSelection::SetTouch(float dt) {
 
 bool CharSelection::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {home_,      255,  Press::Long, Fx::Pause, 254, Snd::Other, false, goTo(Route::Title)},
+  };
+  // clang-format on
 
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(home_, p, Opacity::Idle)) {
-    pressLeavingButton(home_, Route::Title, 0.5f);
-  } else {
+  if (!pressTopBar(bar, p)) {
     for (int i = 0; i < kCharacters; ++i) {
       // The name plate counts as part of its character.
       const bool onCharacter = hit(characters_[i], p) || hit(namePlates_[i], p);

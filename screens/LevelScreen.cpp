@@ -63,13 +63,16 @@ void LevelScreen::SetTouch(float dt) {
 bool LevelScreen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
   // Once a tile is chosen the hub is leaving: nothing else may start a second scene change.
-  if (busy) return true;
+  if (touchLocked) return true;
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {home_,      255,  Press::Long, Fx::Pause, 254, Snd::Other, false, goTo(Route::Title)},
+  };
+  // clang-format on
 
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(home_, p, Opacity::Idle)) {
-    pressLeavingButton(home_, Route::Title, 0.5f);
-  } else {
+  if (!pressTopBar(bar, p)) {
     for (int i = 0; i < kTiles; ++i) {
       if (!hit(tiles_[i], p) || !chooseItem(tiles_, i)) continue;
       const int number = i + 1;

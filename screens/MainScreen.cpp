@@ -91,11 +91,9 @@ void MainScreen::startEntries() {
                        fadeTo(0.2f, Opacity::Armed)));
 
   for (Sprite* button : {settings_, moreGames_}) {
-    button->runAction(
-        seq(delayTime(0.5f), easeBackOut(scaleTo(0.5f, 1.f)), delayTime(0.2f), callFunc([button] {
-              button->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
-            }),
-            fadeTo(0.2f, Opacity::Armed)));
+    button->runAction(seq(delayTime(0.5f), easeBackOut(scaleTo(0.5f, 1.f)), delayTime(0.2f),
+                          callFunc([button] { button->runAction(donePulse()); }),
+                          fadeTo(0.2f, Opacity::Armed)));
   }
 }
 
@@ -108,8 +106,15 @@ void MainScreen::randomanim(float) {
 bool MainScreen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
 
-  if (hitWith(moreGames_, p, Opacity::Armed))
-    pressMoreGames(moreGames_, "Tap Button.mp3", Opacity::Armed);
+  // The title's buttons wait at 254; its more-games button is the only one of the bar kind,
+  // and the other buttons are tested after it whatever it did.
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects   mark sound     locks  does
+      {moreGames_, 254,  Press::Long, Fx::Keep, 250, Snd::Tap, false, moreGames()},
+  };
+  // clang-format on
+  pressTopBar(bar, p);
 
   if (hitWith(play_, p, Opacity::Armed)) {
     play_->setOpacity(Opacity::Pressed);

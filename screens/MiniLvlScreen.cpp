@@ -57,12 +57,15 @@ void MiniLvlScreen::SetTouch(float dt) {
 
 bool MiniLvlScreen::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press        effects    mark sound       locks  does
+      {moreGames_, 255,  Press::Long, Fx::Keep,  250, Snd::Other, false, moreGames()},
+      {level_,     255,  Press::Long, Fx::Pause, 254, Snd::Other, false, goTo(Route::Hub)},
+  };
+  // clang-format on
 
-  if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hitWith(level_, p, Opacity::Idle)) {
-    pressLeavingButton(level_, Route::Hub, 0.5f);
-  } else {
+  if (!pressTopBar(bar, p)) {
     for (int i = 0; i < kBoxes; ++i) {
       if (!hit(boxes_[i], p) || !chooseItem(boxes_, i)) continue;
       LEVEL = i + 1;

@@ -21,7 +21,6 @@ Rect worldBox(const Node* n) {
                 : n->getBoundingBox();
 }
 
-constexpr Vec2 kPark{kParked, kParked};
 }  // namespace
 
 CareSteps::CareSteps(Node* layer, bool& lock, std::function<void(float)> setTouch)
@@ -31,20 +30,20 @@ CareSteps::CareSteps(Node* layer, bool& lock, std::function<void(float)> setTouc
 
 Sprite* CareSteps::addDragSprite(int z) {
   auto s = Sprite::create();
-  s->setPosition(kPark);
+  s->setPosition(kParkedAt);
   drag_ = s.get();
   layer_->addChild(s, z);
   return drag_;
 }
 
 Sprite* CareSteps::addProbe(float scale, int z) {
-  probe_ = Gen.GetSprite(layer_, scale, "CloseNormal.png", kPark, z);
+  probe_ = Gen.GetSprite(layer_, scale, "CloseNormal.png", kParkedAt, z);
   probe_->setVisible(false);
   return probe_;
 }
 
 Sprite* CareSteps::addHitArea(float scale, int z) {
-  hitArea_ = Gen.GetSprite(layer_, scale, "CloseNormal.png", kPark, z);
+  hitArea_ = Gen.GetSprite(layer_, scale, "CloseNormal.png", kParkedAt, z);
   hitArea_->setVisible(false);
   return hitArea_;
 }
@@ -276,7 +275,7 @@ void CareSteps::touchUp(Vec2) {
   if (g.usesTool)
     returnTool(tool, {}, g.dragNode);
   else if (probe_)
-    probe_->setPosition(kPark);
+    probe_->setPosition(kParkedAt);
   if (g.onRelease) g.onRelease();
   requestSetTouch(g.rearmDelay);
 }
@@ -287,7 +286,7 @@ void CareSteps::returnTool(Node* tool, std::function<void()> then, Node* carried
   Node* moving = carried ? carried : drag_;
   if (!moving) return;
   moving->stopAllActions();
-  moving->runAction(seq(moveTo(kFlyBack, placeOf(tool)), place(kPark), callFunc([tool, then] {
+  moving->runAction(seq(moveTo(kFlyBack, placeOf(tool)), place(kParkedAt), callFunc([tool, then] {
                           if (tool) tool->setVisible(true);
                           if (then) then();
                         })));

@@ -57,7 +57,7 @@ eng::Sprite* makeHint(eng::Node* parent, const char* picture, int tag) {
   hint->setScale(1.f);
   eng::Sprite* raw = attach(parent, hint, GeneratorClass2::kHintZ);
   // Parked off-screen so nothing shows during the initial wait.
-  raw->setPosition(GeneratorClass2::kParked);
+  raw->setPosition(kParkedAt);
   raw->setTag(tag);
   raw->stopAllActions();
   return raw;
@@ -142,12 +142,12 @@ eng::Sprite* GeneratorClass2::GetSprite(eng::Node* parent, float scale, std::str
 }
 
 eng::Sprite* GeneratorClass2::GetSprite(eng::Node* parent, float scale, std::string_view file) {
-  return GetSprite(parent, scale, file, kParked, 0);
+  return GetSprite(parent, scale, file, kParkedAt, 0);
 }
 
 eng::Sprite* GeneratorClass2::GetSprite(eng::Node* parent, std::string_view file) {
   auto sprite = eng::Sprite::create(std::string(file));
-  sprite->setPosition(kParked);
+  sprite->setPosition(kParkedAt);
   return attach(parent, sprite);
 }
 

@@ -8,6 +8,7 @@
 
 #include "core/math.h"
 #include "core/scene.h"
+#include "toolkit/Parking.h"
 
 namespace eng {
 class Node;
@@ -23,7 +24,6 @@ class GeneratorClass2 : public eng::Layer {
   // Shared by every hint.
   static constexpr int kHintTag = 101;
   static constexpr int kHintZ = 100;
-  static constexpr eng::Vec2 kParked{100000.f, 100000.f};
   static constexpr float kHandSpeed = 600.f;  // design units per second
   static constexpr unsigned kHintRepeats = 4294967295u;
   static constexpr int kParticleTag = 369;

@@ -67,7 +67,7 @@ bool ScreenFrame::onTouchBegan(Touch*, Event*) { return true; }
 void ScreenFrame::onTouchMoved(Touch*, Event*) {}
 void ScreenFrame::onTouchEnded(Touch*, Event*) {}
 void ScreenFrame::onKeyReleased(int, Event*) {}
-void ScreenFrame::SetTouch(float) { busy = false; }
+void ScreenFrame::SetTouch(float) { touchLocked = false; }
 void ScreenFrame::ReplaceScean(float) {}
 
 void ScreenFrame::requestSetTouch(float delay) {
@@ -168,7 +168,7 @@ Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
   const Row& row = kTable[static_cast<int>(which)];
   auto s = Sprite::create(row.picture);
   if (parked || row.x < 0)
-    s->setPosition(kParked, kParked);
+    s->setPosition(kParkedAt);
   else
     s->setPosition(row.x, topBarY());
   Sprite* raw = s.get();
@@ -177,9 +177,13 @@ Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
   return raw;
 }
 
+ActionPtr ScreenFrame::donePulse() {
+  return repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f)));
+}
+
 void ScreenFrame::showDoneButton(Node* done) {
   done->setPosition(700, topBarY());
-  done->runAction(repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))));
+  done->runAction(donePulse());
 }
 
 void ScreenFrame::showNextButton(Node* next) {
@@ -197,8 +201,9 @@ void ScreenFrame::playCelebration(Node* layer) {
 }
 
 bool ScreenFrame::chooseItem(std::span<Sprite* const> items, std::size_t index) {
-  if (busy || index >= items.size() || items[index]->getOpacity() != Opacity::Armed) return false;
-  busy = true;
+  if (touchLocked || index >= items.size() || items[index]->getOpacity() != Opacity::Armed)
+    return false;
+  touchLocked = true;
   playEffect("Tap Button.mp3");
   items[index]->runAction(pressAnimation());
   for (Sprite* s : items) s->setOpacity(Opacity::Pressed);
@@ -212,25 +217,6 @@ void ScreenFrame::startMoreGamesIdle(Node* button) {
           delayTime(1.5f))));
 }
 
-void ScreenFrame::pressMoreGames(Node* button, const char* sound, int restore) {
-  button->setOpacity(Opacity::MoreGames);
-  playEffect(sound);
-  button->runAction(pressAnimationThenFade(0.5f, restore));
-  Vellora::showMoreApps();
-}
-
-void ScreenFrame::pressLeaving(Node* button) {
-  audio().pauseAllEffects();
-  playEffect("Other button.mp3");
-  button->setOpacity(Opacity::Armed);
-  button->runAction(pressAnimation());
-}
-
-void ScreenFrame::pressLeavingButton(Node* button, Route next, float fade) {
-  pressLeaving(button);
-  go(next, fade);
-}
-
 void ScreenFrame::openExitPopup() { pushPopup(&exitPopupPausingEffects); }
 
 ScenePtr ScreenFrame::exitPopupPausingEffects() {
@@ -238,43 +224,8 @@ ScenePtr ScreenFrame::exitPopupPausingEffects() {
   return routeScene(Route::ExitPopup);
 }
 
-void ScreenFrame::pressLevelButton(Node* button, float delay) {
-  pressLevelButton(button, seq(scaleTo(delay / 2, 0.9f), scaleTo(delay / 2, 1.f)));
-}
-
-void ScreenFrame::pressLevelButton(Node* button, ActionPtr press) {
-  busy = true;
-  audio().pauseAllEffects();
-  playEffect("Other button.mp3");
-  button->setOpacity(Opacity::Pressed);
-  pushPopupAfter(button, std::move(press), routeFactory(Route::ExitPopup), [this, button] {
-    button->setOpacity(Opacity::Idle);
-    busy = false;
-  });
-}
-
-void ScreenFrame::pressLevelThenPopup(Node* button, float delay) {
-  playEffect("Other button.mp3");
-  button->setOpacity(Opacity::Armed);
-  button->runAction(pressAnimation());
-  pushPopupAfter(button, delayTime(delay), routeFactory(Route::ExitPopup),
-                 [button] { button->setOpacity(Opacity::Idle); });
-}
-
 void ScreenFrame::keepTapArea(Sprite* sprite, Size size) {
   if (!sprite->texture()) sprite->setContentSize(size);
-}
-
-bool ScreenFrame::pressLevelOrMoreGames(Node* level, Node* moreGames, Vec2 p) {
-  if (hitWith(level, p, Opacity::Idle)) {
-    pressLevelButton(level);
-    return true;
-  }
-  if (hitWith(moreGames, p, Opacity::Idle)) {
-    pressMoreGames(moreGames);
-    return true;
-  }
-  return false;
 }
 
 void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
@@ -283,8 +234,8 @@ void ScreenFrame::leaveThroughLoading(int levelNo, float fade) {
 }
 
 Label* ScreenFrame::addInstruction(const char* text, int z) {
-  Label* label = Gen.createLabel(this, text, "fonts/COOPBL.TTF", {kParked, kParked}, 48,
-                                 Color3B{255, 255, 255}, z);
+  Label* label =
+      Gen.createLabel(this, text, "fonts/COOPBL.TTF", kParkedAt, 48, Color3B{255, 255, 255}, z);
   label->enableOutline(Color4B{0, 0, 0, 150}, 1);
   return label;
 }

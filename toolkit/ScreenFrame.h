@@ -1,6 +1,6 @@
 #pragma once
 // The frame every screen shares: listeners, the reduced-height layout, the banner check,
-// the layer tag, the analytics event, the busy flag, the delayed SetTouch / ReplaceScean,
+// the layer tag, the analytics event, the touch lock, the delayed SetTouch / ReplaceScean,
 // and the button behaviour common to all screens.
 #include <functional>
 #include <memory>
@@ -10,7 +10,9 @@
 #include "core/action.h"
 #include "core/event.h"
 #include "core/scene.h"
+#include "toolkit/Parking.h"
 #include "toolkit/Routes.h"
+#include "toolkit/TopBar.h"
 #include "ui/sprite.h"
 
 namespace eng {
@@ -26,8 +28,8 @@ constexpr int MoreGames = 250;  // the more-games button during its press
 }  // namespace Opacity
 
 constexpr int kLayerTag = 1000;
-constexpr float kParked = 100000.f;
-constexpr eng::Vec2 kParkedAt{kParked, kParked};
+// Until the bathroom takes kParkedAt.
+constexpr float kParked = kParkedAt.x;
 
 // The top-bar buttons, all at z 20 (Next may take 100) and y 950 + BtnPosI5 where they show.
 enum class TopBar {
@@ -65,12 +67,14 @@ class ScreenFrame : public eng::Layer {
   virtual void onTouchMoved(eng::Touch* touch, eng::Event* event);
   virtual void onTouchEnded(eng::Touch* touch, eng::Event* event);
   virtual void onKeyReleased(int keyCode, eng::Event* event);
-  // Clears the busy flag and arms the choice items.
+  // Clears the touch lock and arms the choice items.
   virtual void SetTouch(float dt);
   // Leaves as the screen's own rules say.
   virtual void ReplaceScean(float dt);
 
-  bool busy = false;
+  // The screen's one touch lock (the frame's busy flag): set when a tap starts something that
+  // must not start twice; what it keeps out is each screen's own rule.
+  bool touchLocked = false;
 
   // The standard button feedback: scale 0.7 over 0.2 s, elastic back to 1 over 0.5 s.
   static eng::ActionPtr pressAnimation();
@@ -86,7 +90,9 @@ class ScreenFrame : public eng::Layer {
   static void stopLoop(unsigned id);
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
-  // "UI_Done.png" to its place, pulsing 0.9 <-> 1 over 0.5 s for ever.
+  // The pulse of Done buttons and the title's buttons: to 0.9 over 0.5 s and back, for ever.
+  static eng::ActionPtr donePulse();
+  // "UI_Done.png" to its place, pulsing.
   static void showDoneButton(eng::Node* done);
   // "UI_Next.png" to (700, 950 + BtnPosI5), opacity 255, repeating the press animation for ever.
   static void showNextButton(eng::Node* next);
@@ -122,14 +128,6 @@ class ScreenFrame : public eng::Layer {
   void openExitPopup();
   // The exit confirmation popup's scene, effects paused first.
   static eng::ScenePtr exitPopupPausingEffects();
-  // Their "UI_Level.png": effects paused, "Other button.mp3", opacity 253 and a short press;
-  // after `delay` the popup is pushed, the button is back at 255 and the lock is cleared.
-  void pressLevelButton(eng::Node* button, float delay = 0.2f);
-  // The same with the screen's own press (the kitchen and the doctor use shortPress()).
-  void pressLevelButton(eng::Node* button, eng::ActionPtr press);
-  // The mini-games' "UI_Level.png": "Other button.mp3", opacity 254 and the press; after
-  // `delay` the exit popup is pushed and the button is back at 255.
-  void pressLevelThenPopup(eng::Node* button, float delay = 0.2f);
   // A sprite whose picture is missing keeps a tap area of `size`, so the game can still be
   // played (and finished) without it.
   static void keepTapArea(eng::Sprite* sprite, eng::Size size);
@@ -151,27 +149,17 @@ class ScreenFrame : public eng::Layer {
 
   // A top-bar button from the table; `parked` keeps a placed one off-screen until needed.
   eng::Sprite* addTopBarButton(TopBar which, bool parked = false, int z = 20);
-  // A choice item tapped: unless the screen is busy or the item is not armed, its
-  // "Tap Button.mp3" and press, every item marked chosen, and the busy flag set.
+  // A choice item tapped: unless the screen is locked or the item is not armed, its
+  // "Tap Button.mp3" and press, every item marked chosen, and the lock set.
   // Returns whether the choice counts.
   bool chooseItem(std::span<eng::Sprite* const> items, std::size_t index);
   // The idle jump-and-squash loop of a more-games button.
   static void startMoreGamesIdle(eng::Node* button);
-  // A tap on a more-games button: opacity 250, its sound, the press with a 0.5 s fade back
-  // to `restore`, then the store page.
-  static void pressMoreGames(eng::Node* button, const char* sound = "Other button.mp3",
-                             int restore = Opacity::Idle);
-
-  // The Level and more-games buttons of rooms and activities, each at 255: the exit popup or
-  // the store page. True when one of them took the touch.
-  bool pressLevelOrMoreGames(eng::Node* level, eng::Node* moreGames, eng::Vec2 pointInLayer);
-
-  // A top-bar button that leaves the screen: effects paused, "Other button.mp3", opacity 254,
-  // the press, and the next scene in a fade. The next screen is built only then, so its
+  // The screen's top bar: the first row whose button is hit with its armed opacity does what
+  // its columns say (lock, effects, sound, mark, press, then its action). The row taken, or
+  // null when the tap missed them all. A leaving row builds the next screen only then, so its
   // analytics event and sounds come after this screen's own.
-  static void pressLeavingButton(eng::Node* button, Route next, float fade);
-  // The same press and sound, without the scene change (the caller leaves its own way).
-  static void pressLeaving(eng::Node* button);
+  const BarButton* pressTopBar(std::span<const BarButton> bar, eng::Vec2 pointInLayer);
 
   // The games' one-time instruction: white with a soft black outline, parked until placed.
   eng::Label* addInstruction(const char* text, int z = 1);

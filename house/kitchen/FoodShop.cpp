@@ -69,7 +69,7 @@ bool FoodShop::init() {
           Gen.GetSprite(plate, 1.f, Foods::picture(foodId(k, s)), Gen.GetCenter(plate));
     }
   }
-  flying_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Fshp_DTfood1.png", GeneratorClass2::kParked);
+  flying_ = Gen.GetSprite(this, 1.f, "QRVN_031020_Fshp_DTfood1.png", kParkedAt);
   return true;
 }
 
@@ -134,7 +134,7 @@ void FoodShop::onItemSelect(int id) {
   flying_->setTexture(Foods::picture(id));
   // Thrown from where the tapped plate stands on screen while its page is shown.
   flying_->setPosition(platePosition(1, Foods::slot(id)));
-  flying_->runAction(seq(jumpTo(kFlight, kBasket, 300.f, 1), place(GeneratorClass2::kParked),
+  flying_->runAction(seq(jumpTo(kFlight, kBasket, 300.f, 1), place(kParkedAt),
                          callFunc([this] { buying = false; })));
 }
 

@@ -24,7 +24,6 @@ class FoodShop : public ScreenFrame {
 
   int shopPage = 1;
   bool buying = false;
-  bool touchLocked = false;
 
   eng::Sprite* plate(int page, int slot) const { return plates_[page - 1][slot - 1]; }
   eng::Sprite* food(int page, int slot) const { return foods_[page - 1][slot - 1]; }

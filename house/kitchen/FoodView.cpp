@@ -112,7 +112,7 @@ bool FoodView::init() {
     for (Node* n : {static_cast<Node*>(character_), static_cast<Node*>(next_),
                     static_cast<Node*>(previous_), static_cast<Node*>(shopButton_)}) {
       n->stopAllActions();
-      n->setPosition(GeneratorClass2::kParked);
+      n->setPosition(kParkedAt);
     }
     ShowIndication(2);
   }
@@ -166,12 +166,16 @@ bool FoodView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
 
-  // The top bar: the first button that matches. The kitchen's level button has the short
-  // press; the room's checks below still run, each behind the lock a button may have set.
-  if (hitWith(levelButton(), p, Opacity::Idle))
-    pressLevelButton(levelButton(), shortPress());
-  else if (!levelOrMoreGamesTouch(p) && !threeSlotBackTouch(p))
-    threeSlotDoneTouch(p);
+  // The top bar: the first button that matches; the room's checks below still run, each
+  // behind the lock a button may have set.
+  // clang-format off
+  const BarButton bar[] = {
+      // button           armed press         effects    mark sound       locks  does
+      {levelButton(),     255,  Press::Short, Fx::Pause, 253, Snd::Other, true,  exitPopup()},
+      {moreGamesButton(), 255,  Press::Long,  Fx::Keep,  250, Snd::Other, false, moreGames()},
+  };
+  // clang-format on
+  if (!pressTopBar(bar, p) && !threeSlotBackTouch(p)) threeSlotDoneTouch(p);
 
   if (touchLocked) return true;
   if (ItemPurchase) {
@@ -318,7 +322,7 @@ void FoodView::afterEating() {
     if (Foods::isFruit(id)) food->setScale(Foods::plateScale(id));
     if (id == kFood5) food->setTexture("QRVN_031020_Fshp_BFfood5.png");
   } else {
-    food->setPosition(GeneratorClass2::kParked);
+    food->setPosition(kParkedAt);
   }
   reopenFeeding(0.5f);
 }
@@ -340,12 +344,12 @@ void FoodView::afterDrinking() {
   stopLoop(drinkSoundId);
   character_->setAnimation(1, "Me_Idle_eb", true);
   zone1_->setOpacity(Opacity::Idle);
-  glass_->setPosition(GeneratorClass2::kParked);
+  glass_->setPosition(kParkedAt);
   fill_->setPercentage(100);
   const int id = pickedId();
   Sprite* food = foods_[static_cast<std::size_t>(pickedPlate - 1)];
   food->setVisible(true);
-  food->setPosition(Foods::stock(id) > 0 ? kPlateSpot : GeneratorClass2::kParked);
+  food->setPosition(Foods::stock(id) > 0 ? kPlateSpot : kParkedAt);
   food->setScale(1.5f);
   reopenFeeding(0.5f);
 }
@@ -361,7 +365,7 @@ void FoodView::onTouchEnded(Touch*, Event*) {
   Sprite* food = foods_[static_cast<std::size_t>(pickedPlate - 1)];
   draggedNode()->runAction(seq(moveTo(0.5f, kPlateSpot), callFunc([this, id, food] {
                                  if (Foods::isJuice(id)) {
-                                   glass_->setPosition(GeneratorClass2::kParked);
+                                   glass_->setPosition(kParkedAt);
                                    food->setVisible(true);
                                  }
                                  restorePlatePicture(food, id);

@@ -93,15 +93,15 @@ bool MedicalView::onTouchBegan(Touch* touch, Event*) {
   if (touchLocked) return true;
   const Vec2 p = touchPoint(touch);
 
-  if (hitWith(level_, p, Opacity::Idle)) {
-    pressLevelButton(level_, shortPress());
-  } else if (hitWith(moreGames_, p, Opacity::Idle)) {
-    pressMoreGames(moreGames_);
-  } else if (hit(next_, p)) {
-    touchLocked = true;
-    audio().stopAllEffects();
-    leaveThroughLoading(1, 0.5f);
-  } else {
+  // clang-format off
+  const BarButton bar[] = {
+      // button    armed press         effects    mark   sound       locks  does
+      {level_,     255,  Press::Short, Fx::Pause, 253,   Snd::Other, true,  exitPopup()},
+      {moreGames_, 255,  Press::Long,  Fx::Keep,  250,   Snd::Other, false, moreGames()},
+      {next_,      kAny, Press::None,  Fx::Stop,  kKeep, Snd::None,  true,  throughLoading(1)},
+  };
+  // clang-format on
+  if (!pressTopBar(bar, p)) {
     care_.touchDown(p);
   }
   return true;

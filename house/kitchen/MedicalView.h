@@ -35,8 +35,6 @@ class MedicalView : public ScreenFrame {
   // Where tool n must be brought.
   static eng::Vec2 targetPoint(int n);
 
-  // The frame's busy flag under the scene's own name.
-  bool& touchLocked = busy;
   int toolState[kTools + 1] = {};  // 1 to 4
   int temperature = 0;
   // The looping thermometer or drinking sound (the machinery's one loop).

@@ -21,7 +21,7 @@ class WardrobeTest : public ActivityTest<View5> {
   void startFree(int charNo = 1) {
     start(charNo);
     h.advance(3.1);
-    ASSERT_FALSE(screen->touchLocked());
+    ASSERT_FALSE(screen->touchLocked);
   }
   std::string skeleton() const { return CHARNO == 1 ? "QRVN_031020_boy_d" : "QRVN_031020_girl_d"; }
   void pressCategory(int b) {
@@ -87,7 +87,7 @@ TEST_F(WardrobeTest, CategoryButtonsSlideInAndNothingAnswersForThreeSeconds) {
     EXPECT_FLOAT_EQ(screen->categoryButton(b)->getPositionY(), 750 - 125 * b);
   }
   h.advance(0.2);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
 }
 
 TEST_F(WardrobeTest, EntryIsSilentWithTheMusicOff) {
@@ -101,14 +101,14 @@ TEST_F(WardrobeTest, EntryIsSilentWithTheMusicOff) {
 TEST_F(WardrobeTest, ACategoryOpensItsListOnThePanelWhichEntersOnlyOnce) {
   startFree();
   h.tap(screen->categoryButton(2));
-  EXPECT_TRUE(screen->touchLocked());
+  EXPECT_TRUE(screen->touchLocked);
   EXPECT_EQ(screen->shownCategory(), 2);
   EXPECT_FLOAT_EQ(screen->panel()->getPositionX(), 2120);  // off the right, about to enter
   // A second press inside the 0.7 s lock is ignored.
   h.tap(screen->categoryButton(3));
   EXPECT_EQ(screen->shownCategory(), 2);
   h.advance(0.8);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
   EXPECT_EQ(screen->panel()->getPosition(), View5::kPanelPlace);
   for (int c = 1; c <= 4; ++c) EXPECT_EQ(screen->itemList(c)->isVisible(), c == 2);
   // Jumped to the bottom, then scrolled to the top (the first item in view) over 0.5 s.
@@ -228,7 +228,7 @@ TEST_F(WardrobeTest, ALockedItemOpensTheOfferAndNoLeavesItLocked) {
   EXPECT_EQ(screen->offer()->getOpacity(), 255);
   EXPECT_FLOAT_EQ(screen->offer()->getScale(), 0.f);
   EXPECT_EQ(screen->dimmer()->getOpacity(), 0);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
   EXPECT_TRUE(javaCalls("ShowRewardedVideo").empty());
   EXPECT_TRUE(screen->videoIcon(3, 4)->isVisible());
   EXPECT_EQ(DVID_CHECK[3][4], 0);

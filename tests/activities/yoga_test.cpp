@@ -18,7 +18,7 @@ class YogaTest : public ActivityTest<View9> {
   void startFree(int charNo = 1) {
     start(charNo);
     h.advance(2.6);
-    ASSERT_FALSE(screen->touchLocked());
+    ASSERT_FALSE(screen->touchLocked);
   }
   std::string skeleton() const {
     return CHARNO == 1 ? "QRVN_031020_boy_yoga" : "QRVN_031020_girl_yoga";
@@ -27,7 +27,7 @@ class YogaTest : public ActivityTest<View9> {
   void pick(int pose) {
     h.tap(screen->poseButton(pose));
     h.advance(2.8);
-    ASSERT_FALSE(screen->touchLocked());
+    ASSERT_FALSE(screen->touchLocked);
   }
   eng::ui::Slider* panel() const { return screen->sliderPanel(screen->sliderChosen()); }
   // A point of the chosen slider's own space, in the world.
@@ -57,10 +57,10 @@ TEST_F(YogaTest, BuildsTheRoomAndSlidesThePosesIn) {
                  screen->sliderPanel(2)->getContentSize().height / 2));
 
   h.advance(2.4);
-  EXPECT_TRUE(screen->touchLocked());
+  EXPECT_TRUE(screen->touchLocked);
   tapAt({400, 580});  // the tummy, still locked
   h.advance(0.2);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
   for (int n = 1; n <= View9::kPoses; ++n)
     EXPECT_EQ(screen->poseButton(n)->getPosition(), Vec2(675, 480 - 125 * (n - 1)));
   EXPECT_EQ(anims("QRVN_031020_girl_yoga"), (std::vector<std::string>{"set:Idle_eb_normal"}));
@@ -78,7 +78,7 @@ TEST_F(YogaTest, APoseBringsItsSliderAndTheNextButton) {
   h.tap(screen->poseButton(4));
   EXPECT_EQ(screen->chosenPose(), 4);
   EXPECT_EQ(screen->sliderChosen(), 2);
-  EXPECT_TRUE(screen->touchLocked());
+  EXPECT_TRUE(screen->touchLocked);
   EXPECT_EQ(effects("Other button.mp3").size(), 1u);
   h.tap(screen->poseButton(1));  // locked: ignored
   EXPECT_EQ(screen->chosenPose(), 4);
@@ -88,13 +88,13 @@ TEST_F(YogaTest, APoseBringsItsSliderAndTheNextButton) {
   EXPECT_EQ(screen->sliderPanel(2)->getPosition(), Vec2(75, kPanelY));
   EXPECT_EQ(screen->poseListButton()->getPosition(), kPoseList);
   EXPECT_GT(screen->poseButton(1)->getPositionX(), 2000);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
 
   // The pose list comes back; the slider leaves downwards.
   tapAt(kPoseList);
-  EXPECT_TRUE(screen->touchLocked());
+  EXPECT_TRUE(screen->touchLocked);
   h.advance(2.8);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
   EXPECT_LT(screen->sliderPanel(2)->getPositionY(), -1000);
   EXPECT_LT(screen->poseListButton()->getPositionY(), -1000);
   EXPECT_EQ(screen->poseButton(5)->getPosition(), Vec2(675, -20));
@@ -134,10 +134,10 @@ TEST_F(YogaTest, TheUpHandleFollowsWithinItsLimitsAndLoopsThePoseAbove125) {
   EXPECT_TRUE(screen->releaseLocked());
   EXPECT_EQ(panel()->getOpacity(), 255);
   h.advance(0.7);
-  EXPECT_TRUE(screen->touchLocked());
+  EXPECT_TRUE(screen->touchLocked);
   h.advance(0.1);
   EXPECT_EQ(panel()->handle()->getPosition(), Vec2(60, 65));
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
   EXPECT_FALSE(screen->releaseLocked());
 }
 
@@ -151,7 +151,7 @@ TEST_F(YogaTest, AnUpDragThatNeverPassesTheTriggerPlaysNothing) {
   EXPECT_TRUE(anims("QRVN_031020_boy_yoga").empty());
   h.advance(0.8);
   EXPECT_EQ(panel()->handle()->getPosition(), Vec2(60, 65));
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
 }
 
 TEST_F(YogaTest, SidePosesFireOnceExactlyOnAnEndAndResetAfterTheirAnimation) {
@@ -204,9 +204,9 @@ TEST_F(YogaTest, SidePosesFireOnceExactlyOnAnEndAndResetAfterTheirAnimation) {
     h.advance(0.15);
     EXPECT_EQ(panel()->getTag(), 0) << c.animation;
     EXPECT_FLOAT_EQ(screen->character()->getScaleX(), 0.9f) << "the mirror is undone";
-    EXPECT_TRUE(screen->touchLocked());
+    EXPECT_TRUE(screen->touchLocked);
     h.advance(0.55);
-    EXPECT_FALSE(screen->touchLocked());
+    EXPECT_FALSE(screen->touchLocked);
     EXPECT_FLOAT_EQ(panel()->handle()->getPositionX(), panel()->getContentSize().width / 2);
   }
 }
@@ -235,7 +235,7 @@ TEST_F(YogaTest, ReleasingASideHandleBeforeAnEndSendsItBack) {
   EXPECT_TRUE(screen->releaseLocked());
   h.advance(0.8);
   EXPECT_FLOAT_EQ(panel()->handle()->getPositionX(), panel()->getContentSize().width / 2);
-  EXPECT_FALSE(screen->touchLocked());
+  EXPECT_FALSE(screen->touchLocked);
 }
 
 TEST_F(YogaTest, BodyTapsReactWhenFreeAndNotWhileAPoseIsChosen) {

@@ -39,7 +39,10 @@ class ProbeScreen : public ScreenFrame {
   }
   bool onTouchBegan(Touch* t, Event*) override {
     const Vec2 p = touchPoint(t);
-    if (hitWith(button, p, Opacity::Idle)) pressMoreGames(button);
+    const BarButton bar[] = {
+        {button, 255, Press::Long, Fx::Keep, 250, Snd::Other, false, moreGames()},
+    };
+    pressTopBar(bar, p);
     for (int i = 0; i < 2; ++i)
       if (hit(items[i], p) && chooseItem(items, i)) chosen.push_back(i);
     return true;
@@ -209,7 +212,10 @@ class ProbeActivity : public ScreenFrame {
     return true;
   }
   bool onTouchBegan(Touch* t, Event*) override {
-    if (hitWith(level, touchPoint(t), Opacity::Idle)) pressLevelButton(level);
+    const BarButton bar[] = {
+        {level, 255, Press::Brief, Fx::Pause, 253, Snd::Other, true, exitPopup()},
+    };
+    pressTopBar(bar, touchPoint(t));
     return true;
   }
   void onKeyReleased(int code, Event*) override {
@@ -226,12 +232,12 @@ TEST_F(FrameTest, LevelButtonPushesTheExitPopupAfterItsPressAndIsReadyAgain) {
   h.advance(0.5);
   h.tap(a->level);
   EXPECT_EQ(effects("Other button.mp3").size(), 1u);
-  EXPECT_TRUE(a->busy);
+  EXPECT_TRUE(a->touchLocked);
   h.tap(a->level);  // pressed: 253, no second popup
   h.advance(0.2);
   EXPECT_EQ(h.screenName(), "Ad_Popup");
   EXPECT_EQ(a->level->getOpacity(), Opacity::Idle);
-  EXPECT_FALSE(a->busy);
+  EXPECT_FALSE(a->touchLocked);
   EXPECT_EQ(Director::get().sceneStackSize(), 2u);
   EXPECT_FALSE(events("sound").empty());
   bool paused = false;
@@ -280,13 +286,9 @@ TEST_F(FrameTest, TopBarButtonsComeFromOneTable) {
     Vec2 at;
   };
   const Row want[] = {
-      {"UI_Home.png", {60, y}},
-      {"UI_Level.png", {60, y}},
-      {"UI_MoreGames.png", {180, y}},
-      {"UI_Back.png", {60, y}},
-      {"UI_Next.png", {kParked, kParked}},
-      {"UI_Done.png", {kParked, kParked}},
-      {"UI_Replay.png", {kParked, kParked}},
+      {"UI_Home.png", {60, y}},     {"UI_Level.png", {60, y}},  {"UI_MoreGames.png", {180, y}},
+      {"UI_Back.png", {60, y}},     {"UI_Next.png", kParkedAt}, {"UI_Done.png", kParkedAt},
+      {"UI_Replay.png", kParkedAt},
   };
   ASSERT_EQ(s->buttons.size(), std::size(want));
   for (std::size_t i = 0; i < std::size(want); ++i) {
@@ -294,7 +296,7 @@ TEST_F(FrameTest, TopBarButtonsComeFromOneTable) {
     EXPECT_EQ(s->buttons[i]->getPosition(), want[i].at) << want[i].picture;
     EXPECT_EQ(s->buttons[i]->getLocalZOrder(), 20) << want[i].picture;
   }
-  EXPECT_EQ(s->parkedBack->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(s->parkedBack->getPosition(), kParkedAt);
   EXPECT_EQ(s->nextOnTop->getLocalZOrder(), 100);
   // Only the more-games button idles on its own.
   EXPECT_EQ(s->buttons[2]->getNumberOfRunningActions(), 1);

@@ -241,16 +241,16 @@ TEST_F(MiniGame1Test, AfterTheEndEveryStageOffersNextWithoutTheBar) {
   LevelV = 2;
   Mini1NO = 2;
   MiniGame1* g = start();
-  EXPECT_EQ(g->barBack()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(g->barBack()->getPosition(), kParkedAt);
   // Bursts go on counting, without effect on screen.
   h.advance(0.6);
   int n = 1;
   while (capped(g, n)) ++n;
   h.tap(g->turtle(n));
   EXPECT_FLOAT_EQ(ProV, 122.f);
-  EXPECT_EQ(g->barBack()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(g->barBack()->getPosition(), kParkedAt);
   h.advance(0.8);
-  EXPECT_EQ(g->nextButton()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(g->nextButton()->getPosition(), kParkedAt);
   h.tap({700, 956});  // where Next will be: nothing yet
   EXPECT_EQ(LEVELNO, 0);
   h.advance(0.2);
@@ -274,7 +274,7 @@ TEST_F(MiniGame1Test, TheInstructionShowsOnTheFirstPlayOnlyAndGoesWithTheFirstBu
   EXPECT_NEAR(g->label()->getScale(), 0.f, 1e-4);
 
   MiniGame1* again = start();
-  EXPECT_EQ(again->label()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(again->label()->getPosition(), kParkedAt);
 }
 
 TEST_F(MiniGame1Test, LevelButtonAndBackKeyOpenTheExitPopupWithEffectsPaused) {

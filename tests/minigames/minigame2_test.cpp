@@ -225,7 +225,7 @@ TEST_F(MiniGame2Test, TheFourthFallEndsTheGameEvenWithTheBarNearlyFull) {
   EXPECT_LT(stopped, 100.f);
   EXPECT_EQ(count("exit_sfx.mp3"), 3);  // the bar and both buttons leave
   h.advance(1.0);
-  EXPECT_EQ(g->nextButton()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(g->nextButton()->getPosition(), kParkedAt);
   h.advance(0.5);
   EXPECT_EQ(g->nextButton()->getPosition(), Vec2(700, 1070));
   h.advance(3.0);

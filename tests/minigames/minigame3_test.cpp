@@ -29,7 +29,7 @@ class MiniGame3Test : public GameTest {
     start();
     h.advance(1.5);
     h.frame();
-    ASSERT_FALSE(game->touchLocked());
+    ASSERT_FALSE(game->touchLocked);
   }
   // One press of a side button, then the rest of `interval` seconds.
   void press(Sprite* button, double interval) {
@@ -84,7 +84,7 @@ TEST_F(MiniGame3Test, BuildsTheCourseWithItsOwnToolLiftAndSendsItsEvent) {
 TEST_F(MiniGame3Test, ButtonsComeInAfterASecondAndFlyingStartsHalfASecondLater) {
   start();
   h.advance(0.9);
-  EXPECT_EQ(game->leftButton()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(game->leftButton()->getPosition(), kParkedAt);
   h.advance(0.2);  // 1.1 s: on their way up from below
   EXPECT_LT(game->rightButton()->getPositionY(), -30.f);
   h.tap(game->rightButton());  // still locked
@@ -190,7 +190,7 @@ TEST_F(MiniGame3Test, BombsTakeTheHeartsInTurnAndTheGameGoesOnWithoutThem) {
     EXPECT_EQ(effects("Mini3Blast.mp3").size(), static_cast<std::size_t>(b + 1));
   }
   EXPECT_FALSE(game->finished());
-  EXPECT_FALSE(game->touchLocked());
+  EXPECT_FALSE(game->touchLocked);
   const float y = game->background()->getPositionY();
   press(game->leftButton(), 0.5);
   EXPECT_NEAR(game->background()->getPositionY(), y - 75.f, 1e-3);
@@ -210,7 +210,7 @@ TEST_F(MiniGame3Test, TheTimerFillsByOneEveryQuarterSecondAndEndsTheGameAt25Seco
   }
   EXPECT_NEAR(h.time(), 26.0, kFrameTolerance);
   EXPECT_FLOAT_EQ(game->timerBar()->getPercentage(), 100.f);
-  EXPECT_TRUE(game->touchLocked());
+  EXPECT_TRUE(game->touchLocked);
   // The flying loop is stopped by its id.
   const int stop = indexOf("sound", "op", "stop");
   ASSERT_GE(stop, 0);
@@ -228,7 +228,7 @@ TEST_F(MiniGame3Test, TheTimerFillsByOneEveryQuarterSecondAndEndsTheGameAt25Seco
   h.advance(0.45);  // 1 s after the end: the celebration
   EXPECT_EQ(celebrations(), 1u);
   EXPECT_EQ(effects("vac_snd_8.mp3").size() + effects("vac_snd_9.mp3").size(), 1u);
-  EXPECT_EQ(game->nextButton()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(game->nextButton()->getPosition(), kParkedAt);
   h.advance(0.5);  // 1.5 s: Next
   EXPECT_EQ(game->nextButton()->getPosition(), Vec2(700, 950 + 120));
   EXPECT_EQ(game->nextButton()->getOpacity(), 255);

@@ -122,7 +122,7 @@ TEST_F(MiniGame4Test, TheFrameAndTopBarAreThoseOfEveryGame) {
   EXPECT_FLOAT_EQ(game->getScaleY(), 0.8f);
   EXPECT_EQ(ToolPosI5, 120);
   EXPECT_EQ(game->replayButton()->getPosition(), Vec2(700, 950 + 120));
-  EXPECT_EQ(game->nextButton()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(game->nextButton()->getPosition(), kParkedAt);
   EXPECT_EQ(game->fillGate()->getLocalZOrder(), -200);
   EXPECT_EQ(game->fillGate()->getPosition(), Vec2(190, 790));
   const auto analytics = javaCalls("firebase_event");
@@ -184,7 +184,7 @@ TEST_P(MiniGame4Solve, TappingTheWayThroughColoursEveryBoxAndMovesOn) {
   EXPECT_EQ(COLORGAME, n + 1);
   if (n < MiniGame4::kBoards) {
     // Solved by a tap: locked until the next board, 2 s later in a 1 s fade.
-    EXPECT_TRUE(game->busy);
+    EXPECT_TRUE(game->touchLocked);
     h.tap(game->replayButton());
     EXPECT_TRUE(events("scene").size() == 1u);
     h.advance(1.9 - 0.1 - 2 * Harness::kStep);
@@ -198,12 +198,12 @@ TEST_P(MiniGame4Solve, TappingTheWayThroughColoursEveryBoxAndMovesOn) {
     EXPECT_EQ(running()->boardNumber(), n + 1);
   } else {
     // The last board: Replay goes, the celebration after 1 s, Next after 1.5 s.
-    EXPECT_FALSE(game->busy);
-    EXPECT_EQ(game->replayButton()->getPosition(), Vec2(kParked, kParked));
+    EXPECT_FALSE(game->touchLocked);
+    EXPECT_EQ(game->replayButton()->getPosition(), kParkedAt);
     EXPECT_EQ(effects("Level Complete particle.mp3").size(), 0u);
     h.advance(0.95);
     EXPECT_EQ(effects("Level Complete particle.mp3").size(), 1u);
-    EXPECT_EQ(game->nextButton()->getPosition(), Vec2(kParked, kParked));
+    EXPECT_EQ(game->nextButton()->getPosition(), kParkedAt);
     h.advance(0.5);
     EXPECT_EQ(game->nextButton()->getPosition(), Vec2(700, 950 + 120));
     h.advance(5);
@@ -285,7 +285,7 @@ TEST_F(MiniGame4Test, SolvedByADragTheBoardStaysOpenToTapsUntilTheNextOne) {
   start(1);
   dragThroughBoardOne();
   EXPECT_EQ(game->boxesLeft(), 0);
-  EXPECT_FALSE(game->busy);
+  EXPECT_FALSE(game->touchLocked);
   h.touchUp(centre({3, 1}));
   h.advance(3.2);
   EXPECT_EQ(running()->boardNumber(), 2);
@@ -316,7 +316,7 @@ TEST_F(MiniGame4Test, ADeadEndIsLeftByReplayWhichBuildsTheSameBoardAgain) {
   EXPECT_EQ(game->boxesLeft(), 7);
   clearEvents();
   h.tap(game->replayButton());
-  EXPECT_TRUE(game->busy);
+  EXPECT_TRUE(game->touchLocked);
   EXPECT_GE(indexOf("sound", "op", "stop-all"), 0);
   EXPECT_EQ(effects("Other button.mp3").size(), 1u);
   const auto scenes = events("scene");
@@ -342,7 +342,7 @@ TEST_F(MiniGame4Test, TheInstructionShowsOnTheFirstBoardOfTheRunAndShrinksAtTheF
   EXPECT_FLOAT_EQ(label->getScale(), 0.f);
   h.tap(game->replayButton());
   h.advance(0.6);
-  EXPECT_EQ(running()->instruction()->getPosition(), Vec2(kParked, kParked));
+  EXPECT_EQ(running()->instruction()->getPosition(), kParkedAt);
 }
 
 TEST_F(MiniGame4Test, AColorGameOutsideTheTableShowsTheFirstBoard) {
@@ -366,7 +366,7 @@ TEST_P(MiniGame4Exit, LevelButtonOrBackKeyPauseTheSoundsAndAskBeforeLeaving) {
     h.back();
   } else {
     h.tap(h.firstByPicture("UI_Level.png"));
-    EXPECT_TRUE(game->busy);
+    EXPECT_TRUE(game->touchLocked);
     h.tap(centre({1, 2}));  // locked while the button presses
     h.advance(0.25);
   }
@@ -376,7 +376,7 @@ TEST_P(MiniGame4Exit, LevelButtonOrBackKeyPauseTheSoundsAndAskBeforeLeaving) {
   h.back();
   h.frame();
   EXPECT_EQ(h.screenName(), "MiniGame4");
-  EXPECT_FALSE(game->busy);
+  EXPECT_FALSE(game->touchLocked);
   tapBox({1, 2});
   EXPECT_EQ(fills(), 1u);
 }

@@ -324,7 +324,7 @@ TEST_F(CareStepsTest, AReleaseFliesTheToolBackInHalfASecondAndReArmsAfterPointSe
   EXPECT_TRUE(Near(care->dragSprite()->getPosition(), {250, 350}, 40.f)) << "half way back";
   h.advance(0.25 + Harness::kStep);
   EXPECT_TRUE(tool->isVisible());
-  EXPECT_EQ(care->dragSprite()->getPositionX(), kParked);
+  EXPECT_EQ(care->dragSprite()->getPositionX(), kParkedAt.x);
   EXPECT_EQ(setTouches, 0);
   EXPECT_TRUE(locked);
   EXPECT_FALSE(care->touchDown({100, 100}));
@@ -351,11 +351,11 @@ TEST_F(CareStepsTest, AFingerRubStartsOnTheArmedAreaAndItsReleaseParksTheProbe) 
   ASSERT_TRUE(care->touchDown({410, 610}));
   EXPECT_EQ(care->hitArea()->getOpacity(), 253);
   EXPECT_TRUE(Near(care->probe()->getPosition(), {410, 610}));
-  EXPECT_EQ(care->dragSprite()->getPositionX(), kParked) << "no tool in the hand";
+  EXPECT_EQ(care->dragSprite()->getPositionX(), kParkedAt.x) << "no tool in the hand";
   moveAndFrame({420, 600});
   EXPECT_FLOAT_EQ(care->bar()->getPercentage(), 1);
   care->touchUp({420, 600});
-  EXPECT_EQ(care->probe()->getPositionX(), kParked);
+  EXPECT_EQ(care->probe()->getPositionX(), kParkedAt.x);
   h.advance(0.5);
   EXPECT_EQ(setTouches, 1);
 }
@@ -428,7 +428,7 @@ TEST_F(CareStepsTest, StepsChainThroughTheirDelays) {
 
 TEST_F(CareStepsTest, AScreensOwnNodeCanBeCarriedInsteadOfTheDragSprite) {
   // The doctor carries its own use pictures, which keep their picture and children.
-  Sprite* own = Gen.GetSprite(layer.get(), 1.f, "tool_use.png", {kParked, kParked});
+  Sprite* own = Gen.GetSprite(layer.get(), 1.f, "tool_use.png", kParkedAt);
   own->setAnchorPoint({0.5f, 0.9f});
   CareStep s;
   s.armed = {tool};
@@ -445,13 +445,13 @@ TEST_F(CareStepsTest, AScreensOwnNodeCanBeCarriedInsteadOfTheDragSprite) {
   care->arm();
   ASSERT_TRUE(care->touchDown({100, 100}));
   EXPECT_TRUE(Near(own->getPosition(), {100, 100}));
-  EXPECT_EQ(care->dragSprite()->getPositionX(), kParked);
+  EXPECT_EQ(care->dragSprite()->getPositionX(), kParkedAt.x);
   moveAndFrame({300, 300});
   EXPECT_TRUE(Near(own->getPosition(), {300, 300}));
   EXPECT_FLOAT_EQ(own->getAnchorPoint().y, 0.9f);
   care->touchUp({300, 300});
   h.advance(0.5 + Harness::kStep);
-  EXPECT_EQ(own->getPositionX(), kParked);
+  EXPECT_EQ(own->getPositionX(), kParkedAt.x);
   EXPECT_TRUE(tool->isVisible());
   h.advance(0.05);
   EXPECT_EQ(tool->getOpacity(), 254);
