@@ -36,7 +36,7 @@ bool SalonView::init() {
   done_ = addTopBarButton(TopBar::Done);
   done_->setPosition(692, 290);
   done_->setVisible(false);
-  done_->runAction(donePulse());
+  done_->runAction(pulseForever());
 
   care_.addProbe();
   care_.addHitArea(3.f);

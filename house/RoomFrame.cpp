@@ -71,7 +71,7 @@ void RoomFrame::buildThreeSlotTopBar() {
   moreGames_ = addTopBarButton(TopBar::MoreGames);
   back_ = addTopBarButton(TopBar::Back, true);
   done_ = addTopBarButton(TopBar::Done, true);
-  done_->runAction(donePulse());
+  done_->runAction(pulseForever());
 }
 
 void RoomFrame::buildGridTopBar() {
@@ -81,7 +81,7 @@ void RoomFrame::buildGridTopBar() {
   next_->setOpacity(0);
   done_ = addTopBarButton(TopBar::Done, true);
   done_->setOpacity(Opacity::Armed);
-  done_->runAction(donePulse());
+  done_->runAction(pulseForever());
   back_ = addTopBarButton(TopBar::Back);
   back_->setOpacity(Opacity::Armed);
   back_->setScale(0.f);
@@ -101,27 +101,6 @@ void RoomFrame::restoreTopButtons() {
   moreGames_->stopAllActions();
   moreGames_->setScale(1.f);
   startMoreGamesIdle(moreGames_);
-}
-
-bool RoomFrame::levelOrMoreGamesTouch(Vec2 p) {
-  // clang-format off
-  const BarButton bar[] = {
-      // button    armed press         effects    mark sound       locks  does
-      {level_,     255,  Press::Brief, Fx::Pause, 253, Snd::Other, true,  exitPopup()},
-      {moreGames_, 255,  Press::Long,  Fx::Keep,  250, Snd::Other, false, moreGames()},
-  };
-  // clang-format on
-  return pressTopBar(bar, p) != nullptr;
-}
-
-bool RoomFrame::nextTouch(Vec2 p) {
-  // clang-format off
-  const BarButton bar[] = {
-      // button armed press        effects    mark sound       locks  does
-      {next_,   255,  Press::Long, Fx::Pause, 254, Snd::Other, false, throughLoading(1)},
-  };
-  // clang-format on
-  return pressTopBar(bar, p) != nullptr;
 }
 
 // --- room bar ---

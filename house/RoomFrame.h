@@ -87,11 +87,6 @@ class RoomFrame : public ScreenFrame {
   void hideTopButtonsForPopup();
   // Level, Done and more games return; more games idles again.
   void restoreTopButtons();
-  // The bathroom's bar: the level button (the exit popup), the more-games button, and
-  // "UI_Next.png" at 255 after a finished task (the hub through the loading scene); true when
-  // handled. The other rooms list their bar in their own touch handler.
-  bool levelOrMoreGamesTouch(eng::Vec2 p);
-  bool nextTouch(eng::Vec2 p);
 
   // --- room bar ---
   void buildRoomBar();

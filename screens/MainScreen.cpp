@@ -92,7 +92,7 @@ void MainScreen::startEntries() {
 
   for (Sprite* button : {settings_, moreGames_}) {
     button->runAction(seq(delayTime(0.5f), easeBackOut(scaleTo(0.5f, 1.f)), delayTime(0.2f),
-                          callFunc([button] { button->runAction(donePulse()); }),
+                          callFunc([button] { button->runAction(pulseForever()); }),
                           fadeTo(0.2f, Opacity::Armed)));
   }
 }

@@ -177,13 +177,13 @@ Sprite* ScreenFrame::addTopBarButton(TopBar which, bool parked, int z) {
   return raw;
 }
 
-ActionPtr ScreenFrame::donePulse() {
+ActionPtr ScreenFrame::pulseForever() {
   return repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f)));
 }
 
 void ScreenFrame::showDoneButton(Node* done) {
   done->setPosition(700, topBarY());
-  done->runAction(donePulse());
+  done->runAction(pulseForever());
 }
 
 void ScreenFrame::showNextButton(Node* next) {

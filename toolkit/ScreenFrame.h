@@ -28,8 +28,6 @@ constexpr int MoreGames = 250;  // the more-games button during its press
 }  // namespace Opacity
 
 constexpr int kLayerTag = 1000;
-// Until the bathroom takes kParkedAt.
-constexpr float kParked = kParkedAt.x;
 
 // The top-bar buttons, all at z 20 (Next may take 100) and y 950 + BtnPosI5 where they show.
 enum class TopBar {
@@ -91,7 +89,7 @@ class ScreenFrame : public eng::Layer {
   // The endless 3D sway about the vertical axis: to -degrees, 0, +degrees, 0, each `leg` s.
   static eng::ActionPtr swayForever(float leg, float degrees);
   // The pulse of Done buttons and the title's buttons: to 0.9 over 0.5 s and back, for ever.
-  static eng::ActionPtr donePulse();
+  static eng::ActionPtr pulseForever();
   // "UI_Done.png" to its place, pulsing.
   static void showDoneButton(eng::Node* done);
   // "UI_Next.png" to (700, 950 + BtnPosI5), opacity 255, repeating the press animation for ever.

@@ -34,7 +34,7 @@ const BarButton* ScreenFrame::pressTopBar(std::span<const BarButton> bar, Vec2 p
     if (!hit(b, p) || (row.armed != kAny && b->getOpacity() != row.armed)) continue;
 
     if (row.locks) touchLocked = true;
-    if (row.effects == Fx::Pause)
+    if (row.effects == Fx::Pause || row.effects == Fx::PauseTwice)
       audio().pauseAllEffects();
     else if (row.effects == Fx::Stop)
       audio().stopAllEffects();
@@ -64,11 +64,13 @@ const BarButton* ScreenFrame::pressTopBar(std::span<const BarButton> bar, Vec2 p
           b->setOpacity(Opacity::Idle);
           if (unlock) touchLocked = false;
         };
+        SceneFactory popup = row.effects == Fx::PauseTwice ? SceneFactory(&exitPopupPausingEffects)
+                                                           : routeFactory(Route::ExitPopup);
         if (popupWaitsForPress(row.press)) {
-          pushPopupAfter(b, std::move(press), routeFactory(Route::ExitPopup), std::move(after));
+          pushPopupAfter(b, std::move(press), std::move(popup), std::move(after));
         } else {
           if (press) b->runAction(std::move(press));
-          pushPopupAfter(b, delayTime(0.2f), routeFactory(Route::ExitPopup), std::move(after));
+          pushPopupAfter(b, delayTime(0.2f), std::move(popup), std::move(after));
           if (row.press == Press::LongFading) b->runAction(fadeTo(0.7f, Opacity::Idle));
         }
         break;

@@ -31,7 +31,9 @@ enum class Press {
   Brief,       // to 0.9 over 0.1 s, back over 0.1 s; likewise
   None,        // no press
 };
-enum class Fx { Keep, Pause, Stop };  // the sound effects already playing
+// The sound effects already playing: left, paused, paused at the tap and again as the exit
+// popup opens (what a gesture started in between stays silent too), or stopped.
+enum class Fx { Keep, Pause, PauseTwice, Stop };
 enum class Snd { Other, Tap, None };  // "Other button.mp3", "Tap Button.mp3", silent
 
 // Opacity codes of the table: a tap counts whatever the button's opacity (armed), the

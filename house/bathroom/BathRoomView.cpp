@@ -1,7 +1,6 @@
 #include "house/bathroom/BathRoomView.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 #include "house/bathroom/BathDecorView.h"
 #include "house/bathroom/BathMirrorView.h"
@@ -94,24 +93,19 @@ void BathRoomView::SetTouch(float) {
 
 void BathRoomView::AllTouchManager() { touchLocked = false; }
 
-bool BathRoomView::levelTouch(Vec2 p) {
-  Sprite* level = levelButton();
-  if (!hitWith(level, p, Opacity::Idle)) return false;
-  audio().pauseAllEffects();
-  playEffect("Other button.mp3");
-  level->setOpacity(Opacity::Armed);
-  level->runAction(pressAnimation());
-  pushPopupAfter(level, delayTime(0.2f), &exitPopupPausingEffects,
-                 [level] { level->setOpacity(Opacity::Idle); });
-  return true;
-}
-
 bool BathRoomView::onTouchBegan(Touch* touch, Event*) {
   const Vec2 p = touchPoint(touch);
-  // The top bar reacts whatever the lock.
-  if (levelTouch(p) || levelOrMoreGamesTouch(p) || gridBackTouch(p) || nextTouch(p) ||
-      gridDoneTouch(p))
-    return true;
+  // The top bar reacts whatever the lock. Next (at 700) and the popup's back (at 60) never
+  // share a place, so the bar's rows go first.
+  // clang-format off
+  const BarButton bar[] = {
+      // button           armed press        effects         mark sound       locks  does
+      {levelButton(),     255,  Press::Long, Fx::PauseTwice, 254, Snd::Other, false, exitPopup()},
+      {moreGamesButton(), 255,  Press::Long, Fx::Keep,       250, Snd::Other, false, moreGames()},
+      {nextButton(),      255,  Press::Long, Fx::Pause,      254, Snd::Other, false, throughLoading(1)},
+  };
+  // clang-format on
+  if (pressTopBar(bar, p) || gridBackTouch(p) || gridDoneTouch(p)) return true;
   if (touchLocked) return true;
   if (view_ == RoomView)
     roomTouch(p);

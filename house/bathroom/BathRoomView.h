@@ -50,8 +50,6 @@ class BathRoomView : public RoomFrame {
  private:
   void buildCommonNodes();
   void roomTouch(eng::Vec2 p);
-  // The bathroom's level button: its press, then the exit popup after 0.2 s.
-  bool levelTouch(eng::Vec2 p);
   void rebuild(int view);
 
   int view_ = RoomView;

@@ -84,8 +84,6 @@ std::vector<std::string> frames(const char* pattern, int tub) {
   }
   return out;
 }
-
-ActionPtr pulseForever() { return repeatForever(seq(scaleTo(0.5f, 0.9f), scaleTo(0.5f, 1.f))); }
 }  // namespace
 
 BathTubView::BathTubView(Node& layer, CareSteps& care, std::function<void()> finished)
@@ -108,7 +106,7 @@ void BathTubView::build() {
   for (const char* slot : kHiddenSlots) setSlotAlpha(slot, 0.f);
   tubTool6_ = Gen.GetSprite(tub, 1.f, "QRVN_031020_BathV_S2Tool6.png", {737, 608});
   tubTool6_->setVisible(false);
-  tubTool6_->runAction(pulseForever());
+  tubTool6_->runAction(ScreenFrame::pulseForever());
   Sprite* surface =
       Gen.GetSprite(tub, 1.f, FormatName("QRVN_031020_BathV_Bath%dUAnim1.png", tubNo), c);
   surface->runAction(

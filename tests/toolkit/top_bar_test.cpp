@@ -123,6 +123,28 @@ TEST_F(TopBarTest, EffectsArePausedStoppedOrLeftBeforeTheButtonSound) {
   }
 }
 
+TEST_F(TopBarTest, PausingTwicePausesAgainAsTheExitPopupOpens) {
+  for (Fx fx : {Fx::Pause, Fx::PauseTwice}) {
+    static Fx row;
+    row = fx;
+    BarScreen* s = start([](BarScreen& b) {
+      return std::vector<BarButton>{exitRow(b.level, 255, Press::Long, row, 254, false)};
+    });
+    const auto pauses = [this] {
+      std::size_t n = 0;
+      for (const auto& e : events("sound")) n += e["op"] == "pause-all";
+      return n;
+    };
+    h.tap(s->level);
+    EXPECT_EQ(pauses(), 1u);
+    h.advance(0.3);
+    ASSERT_EQ(h.screenName(), "Ad_Popup");
+    EXPECT_EQ(pauses(), fx == Fx::PauseTwice ? 2u : 1u);
+    Director::get().popScene();
+    h.frame();
+  }
+}
+
 TEST_F(TopBarTest, AShortPressLocksAndMarks253UntilThePopupALongOneMarks254) {
   struct Case {
     Press press;
