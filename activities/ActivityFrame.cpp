@@ -1,7 +1,6 @@
 #include "activities/ActivityFrame.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "core/director.h"
 
 using namespace eng;

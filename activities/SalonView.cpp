@@ -1,7 +1,6 @@
 #include "activities/SalonView.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "ui/particle_node.h"

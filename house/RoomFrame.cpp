@@ -6,7 +6,6 @@
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
 #include "core/action.h"
-#include "core/director.h"
 #include "store/key_value_store.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"

@@ -1,9 +1,6 @@
 #include "house/ShopingView.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
-#include "core/action.h"
-#include "core/director.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "toolkit/Routes.h"

@@ -4,8 +4,6 @@
 #include <vector>
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
-#include "core/director.h"
 #include "core/random.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"

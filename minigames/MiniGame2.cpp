@@ -1,7 +1,6 @@
 #include "minigames/MiniGame2.h"
 
 #include "app/Globals.h"
-#include "core/director.h"
 #include "core/random.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"

@@ -1,8 +1,6 @@
 #include "minigames/MiniGame3.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
-#include "core/director.h"
 #include "toolkit/GeneratorClass2.h"
 
 using namespace eng;

@@ -1,7 +1,6 @@
 #include "house/bathroom/BathRoomView.h"
 
 #include "app/Globals.h"
-#include "core/director.h"
 #include "house/bathroom/BathDecorView.h"
 #include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathTubView.h"

@@ -2,7 +2,6 @@
 
 #include "app/Globals.h"
 #include "audio/audio_engine.h"
-#include "core/director.h"
 #include "house/kitchen/Foods.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"

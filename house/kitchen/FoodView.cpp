@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "app/Globals.h"
-#include "core/director.h"
 #include "core/random.h"
 #include "house/kitchen/Foods.h"
 #include "store/key_value_store.h"

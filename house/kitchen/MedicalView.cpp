@@ -1,8 +1,6 @@
 #include "house/kitchen/MedicalView.h"
 
 #include "app/Globals.h"
-#include "audio/audio_engine.h"
-#include "core/director.h"
 #include "toolkit/GeneratorClass2.h"
 #include "toolkit/Names.h"
 #include "ui/label.h"

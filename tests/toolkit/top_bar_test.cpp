@@ -118,8 +118,12 @@ TEST_F(TopBarTest, EffectsArePausedStoppedOrLeftBeforeTheButtonSound) {
     EXPECT_EQ(soundOp("stop-all"), c.stopped);
     const int sound = indexOf("sound", "file", "Other button.mp3");
     ASSERT_GE(sound, 0);
-    if (c.paused) EXPECT_LT(indexOf("sound", "op", "pause-all"), sound);
-    if (c.stopped) EXPECT_LT(indexOf("sound", "op", "stop-all"), sound);
+    if (c.paused) {
+      EXPECT_LT(indexOf("sound", "op", "pause-all"), sound);
+    }
+    if (c.stopped) {
+      EXPECT_LT(indexOf("sound", "op", "stop-all"), sound);
+    }
   }
 }
 
