@@ -12,13 +12,10 @@
 namespace eng {
 
 namespace {
-// Rows handed to the compressor per call: few enough calls, a small buffer.
-constexpr int kChunkRows = 16;
-// ISA-L's quickest level with a hash table: about ten times zlib's level 1 on screenshots,
-// the files no larger (libdeflate's level 1 was slower than zlib's on them). Its small
-// buffer is as quick on them as the default one, at a third of the memory per strip.
-constexpr std::uint32_t kLevel = 1;
-constexpr std::size_t kLevelBufBytes = ISAL_DEF_LVL1_SMALL;
+// ISA-L's level 0: a hash table and its default Huffman code, far quicker than zlib's level
+// 1 on screenshots. Its level 1 (a code per block) makes files a fifth smaller but is not
+// deterministic: about one process in a hundred picks other matches for the same rows.
+constexpr std::uint32_t kLevel = 0;
 constexpr std::uint32_t kMaxChunkBytes = 1u << 30;
 
 void put32(std::uint8_t* p, std::uint32_t v) {
@@ -81,32 +78,29 @@ bool writeImageData(std::FILE* f, const std::vector<Piece>& pieces) {
   }
   return true;
 }
+
+// A thread's compressor and buffers, kept for its next strip: a strip is compressed in one
+// call, so nothing of it outlives the call but its output. Made by the threads that encode
+// only (the stream alone is about 100 KB).
+struct Scratch {
+  isal_zstream z{};
+  std::vector<std::uint8_t> rows;  // the strip's rows, each with its filter byte
+  std::vector<std::uint8_t> out;
+};
+
+Scratch& scratch() {
+  thread_local std::unique_ptr<Scratch> s;
+  if (!s) s = std::make_unique<Scratch>();
+  return *s;
+}
 }  // namespace
 
 struct PngStrips::Strip {
-  isal_zstream z{};
-  std::vector<std::uint8_t> levelBuf = std::vector<std::uint8_t>(kLevelBufBytes);
   int y0 = 0, y1 = 0;
-  std::vector<std::uint8_t> rows;  // kChunkRows rows, each with its filter byte
-  std::vector<std::uint8_t> out;   // the strip's compressed bytes, out[0, size)
-  std::size_t size = 0;
+  std::vector<std::uint8_t> out;  // the strip's compressed bytes
   std::uint32_t adler = 1;
   std::uint64_t rawBytes = 0;
   bool ok = false;
-
-  // Hands what is in z.next_in to the compressor and takes out all it has to give.
-  bool pump() {
-    for (;;) {
-      if (out.size() - size < 4096) out.resize(std::max<std::size_t>(out.size() * 2, 64 << 10));
-      z.next_out = out.data() + size;
-      z.avail_out = static_cast<std::uint32_t>(out.size() - size);
-      if (isal_deflate(&z) != COMP_OK) return false;
-      size = out.size() - z.avail_out;
-      // Output still to come fills the buffer; an ending stream says when it has ended.
-      if (z.avail_out == 0) continue;
-      if (z.end_of_stream ? z.internal_state.state == ZSTATE_END : z.avail_in == 0) return true;
-    }
-  }
 };
 
 PngStrips::PngStrips() = default;
@@ -133,36 +127,36 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
   if (strip < 0 || static_cast<std::size_t>(strip) >= used_) return false;
   Strip& s = *strips_[static_cast<std::size_t>(strip)];
   s.ok = false;
-  isal_deflate_init(&s.z);
-  s.z.level = kLevel;
-  s.z.level_buf = s.levelBuf.data();
-  s.z.level_buf_size = static_cast<std::uint32_t>(s.levelBuf.size());
-  // Raw deflate: the zlib header and checksum are written once for the whole picture.
-  s.z.gzip_flag = IGZIP_DEFLATE;
+  Scratch& t = scratch();
   const std::size_t rowBytes = static_cast<std::size_t>(width_) * channels_ + 1;
-  s.rows.resize(rowBytes * kChunkRows);
-  s.size = 0;
-  s.adler = 1;  // the checksum of nothing
-  s.rawBytes = 0;
-  const bool last = static_cast<std::size_t>(strip) + 1 == used_;
-  for (int y = s.y0; y < s.y1; y += kChunkRows) {
-    const int n = std::min(kChunkRows, s.y1 - y);
-    for (int k = 0; k < n; ++k) {
-      std::uint8_t* row = s.rows.data() + rowBytes * k;
-      row[0] = 0;  // filter: none
-      fill(ctx, y + k, row + 1);
-    }
-    const std::size_t bytes = rowBytes * n;
-    s.adler = libdeflate_adler32(s.adler, s.rows.data(), bytes);
-    s.rawBytes += bytes;
-    s.z.next_in = s.rows.data();
-    s.z.avail_in = static_cast<std::uint32_t>(bytes);
-    // Every strip but the last ends on a byte boundary, so the next one can follow it.
-    const bool end = y + n == s.y1;
-    s.z.end_of_stream = end && last;
-    s.z.flush = end && !last ? SYNC_FLUSH : NO_FLUSH;
-    if (!s.pump()) return false;
+  const std::size_t bytes = rowBytes * static_cast<std::size_t>(s.y1 - s.y0);
+  if (bytes > kMaxChunkBytes) return false;
+  t.rows.resize(bytes);
+  for (int y = s.y0; y < s.y1; ++y) {
+    std::uint8_t* row = t.rows.data() + rowBytes * static_cast<std::size_t>(y - s.y0);
+    row[0] = 0;  // filter: none
+    fill(ctx, y, row + 1);
   }
+  s.adler = libdeflate_adler32(1, t.rows.data(), bytes);
+  s.rawBytes = bytes;
+  // One call over the whole strip: nothing carried from one strip or picture to the next.
+  isal_deflate_stateless_init(&t.z);
+  t.z.level = kLevel;
+  // Raw deflate: the zlib header and checksum are written once for the whole picture.
+  t.z.gzip_flag = IGZIP_DEFLATE;
+  t.z.next_in = t.rows.data();
+  t.z.avail_in = static_cast<std::uint32_t>(bytes);
+  // Every strip but the last ends on a byte boundary, so the next one can follow it.
+  const bool last = static_cast<std::size_t>(strip) + 1 == used_;
+  t.z.end_of_stream = last ? 1 : 0;
+  t.z.flush = last ? NO_FLUSH : FULL_FLUSH;
+  // At worst stored blocks: the rows and a few bytes per block, and a header.
+  const std::size_t room = bytes + bytes / 64 + 64 + ISAL_DEF_MAX_HDR_SIZE;
+  if (t.out.size() < room) t.out.resize(room);
+  t.z.next_out = t.out.data();
+  t.z.avail_out = static_cast<std::uint32_t>(room);
+  if (isal_deflate_stateless(&t.z) != COMP_OK) return false;
+  s.out.assign(t.out.data(), t.out.data() + (room - t.z.avail_out));
   s.ok = true;
   return true;
 }
@@ -193,7 +187,7 @@ bool PngStrips::write(const std::string& path) const {
   put32(check, static_cast<std::uint32_t>(adler));
   std::vector<Piece> pieces{{kZlibHeader, 2}};
   for (std::size_t i = 0; i < used_; ++i)
-    pieces.push_back({strips_[i]->out.data(), strips_[i]->size});
+    pieces.push_back({strips_[i]->out.data(), strips_[i]->out.size()});
   pieces.push_back({check, 4});
   bool ok = writeAll(f, kSignature, 8) && writeChunk(f, "IHDR", ihdr, 13) &&
             writeImageData(f, pieces) && writeChunk(f, "IEND", nullptr, 0);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <random>
 #include <thread>
 
@@ -136,6 +138,60 @@ TEST(PngStrips, RefusesWhatItCannotWriteAndLeavesNoFile) {
   const PictureResult back = decodePictureFile(dir.file("whole.png"));
   ASSERT_TRUE(back) << back.error;
   EXPECT_EQ(back.image->pixels, other.img.pixels);
+}
+
+// Something like a screen: gradients, flat panels, a pattern repeated with small changes and
+// a little noise, so that the compressor has matches to choose between.
+Image screenLike(int w, int h) {
+  Image img(w, h);
+  std::mt19937 rng(11);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      auto c = static_cast<std::uint8_t>((x + y) / 4);
+      Rgba p{c, static_cast<std::uint8_t>(200 - y / 3), 120, 255};
+      if ((x / 24 + y / 24) % 5 == 0) p = {250, 240, static_cast<std::uint8_t>(x % 7 * 30), 255};
+      if (x % 97 < 3 || rng() % 64 == 0) p.g = static_cast<std::uint8_t>(rng());
+      img.set(x, y, p);
+    }
+  return img;
+}
+
+std::string fileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST(PngStrips, TheSamePixelsGiveTheSameBytes) {
+  // Every encoder on a thread of its own, made afresh each round: new threads and new buffers
+  // at new addresses. A compressor whose choices hang on anything but the rows shows here.
+  testing::TempDir dir;
+  const Source src{screenLike(768, 256), 3};
+  constexpr int kThreads = 4, kRounds = 40;
+  std::vector<std::string> got(kThreads * kRounds);
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<std::thread> t;
+    for (int i = 0; i < kThreads; ++i)
+      t.emplace_back([&, i] {
+        const int k = round * kThreads + i;
+        PngStrips png;
+        if (!png.begin(768, 256, 3, 2 + k % 3)) return;
+        for (int s = 0; s < png.strips(); ++s)
+          if (!png.encode(s, fillRow, &src)) return;
+        const std::string file = dir.file("same-" + std::to_string(k) + ".png");
+        if (png.write(file)) got[static_cast<std::size_t>(k)] = fileBytes(file);
+      });
+    for (auto& th : t) th.join();
+  }
+  // The strip count changes the bytes, so each count is compared with its own first file.
+  for (std::size_t k = 0; k < got.size(); ++k) {
+    ASSERT_FALSE(got[k].empty()) << k;
+    if (k >= 3) {
+      EXPECT_EQ(got[k], got[k % 3]) << "encoding " << k;
+    }
+  }
+  const PictureResult back = decodePictureFile(dir.file("same-0.png"));
+  ASSERT_TRUE(back) << back.error;
+  EXPECT_EQ(back.image->pixels, src.img.pixels);
 }
 
 }  // namespace
