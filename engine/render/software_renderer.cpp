@@ -7,6 +7,7 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <bit>
 #include <cmath>
@@ -507,6 +508,40 @@ bool haveSsse3() {
   }();
   return yes;
 }
+
+// Byte j of sixteen packed pixels: byte j % 3 of pixel j / 3.
+constexpr auto kRgbOrder = [] {
+  std::array<std::uint8_t, 64> t{};
+  for (int j = 0; j < 48; ++j)
+    t[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(j / 3 * 4 + j % 3);
+  return t;
+}();
+
+// Sixteen pixels at a time: one byte permute and a 48-byte masked store. The packing cost
+// half as much as the deflate after it four pixels a step.
+__attribute__((target("avx512f,avx512bw,avx512vbmi"))) int packRgbVbmi(const std::uint32_t* src,
+                                                                       int n, std::uint8_t* o,
+                                                                       std::uint32_t& all) {
+  const __m512i pick = _mm512_loadu_si512(kRgbOrder.data());
+  constexpr __mmask64 k48 = (__mmask64{1} << 48) - 1;
+  __m512i acc = _mm512_set1_epi32(-1);
+  int i = 0;
+  for (; i + 16 <= n; i += 16, o += 48) {
+    const __m512i v = _mm512_loadu_si512(src + i);
+    acc = _mm512_and_si512(acc, v);
+    _mm512_mask_storeu_epi8(o, k48, _mm512_permutexvar_epi8(pick, v));
+  }
+  all &= static_cast<std::uint32_t>(_mm512_reduce_and_epi32(acc));
+  return i;
+}
+
+bool haveVbmi() {
+  static const bool yes = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx512vbmi") != 0 && __builtin_cpu_supports("avx512bw") != 0;
+  }();
+  return yes;
+}
 #endif
 
 // R, G, B of a row; opaque pixels need no unpremultiplying.
@@ -516,10 +551,11 @@ void shotRowRgb(const void* ctx, int y, std::uint8_t* o) {
   std::uint32_t all = 0xFFFFFFFFu;
   int i = 0;
 #if defined(__x86_64__)
-  if (haveSsse3()) {
+  if (haveVbmi())
+    i = packRgbVbmi(src, r.width, o, all);
+  else if (haveSsse3())
     i = packRgbSsse3(src, r.width, o, all);
-    o += 3 * i;
-  }
+  o += 3 * i;
 #endif
   if constexpr (std::endian::native == std::endian::little) {
     // Four bytes stored per pixel, the fourth overwritten by the next pixel's first.
