@@ -68,12 +68,16 @@ class FontLibrary {
     const std::string path = resolve(name);
     const auto key = std::make_tuple(path, pt, outline);
     if (auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-    auto& bytes = files_[path];
-    if (!bytes) bytes = readFontFile(path);
-    TTF_Font* f = openFont(bytes, pt);
-    if (!f && path != kFallbackFont) {
-      noteFallback(name);
-      return fonts_[key] = font(kFallbackFont, pt, outline);
+    TTF_Font* f = open(path, pt);
+    if (!f) {
+      // The stand-ins after this one, in turn: one that fails gives way to the next.
+      const std::vector<std::string> chain = standIns();
+      auto next = std::find(chain.begin(), chain.end(), path);
+      next = next == chain.end() ? chain.begin() : next + 1;
+      if (next != chain.end()) {
+        noteFallback(name);
+        return fonts_[key] = font(*next, pt, outline);
+      }
     }
     if (f && outline > 0) TTF_SetFontOutline(f, outline);
     return fonts_[key] = f;
@@ -84,10 +88,29 @@ class FontLibrary {
     const std::string& root = textureCache().assetRoot();
     const fs::path p =
         fs::path(name).is_absolute() || root.empty() ? fs::path(name) : fs::path(root) / name;
-    if (name.empty()) return kFallbackFont;  // the game asked for the default font
+    if (name.empty()) return standIns().front();  // the game asked for the default font
     if (fs::is_regular_file(p, ec)) return p.string();
+    // A stand-in that is missing itself (no system fonts in a page) opens as nothing.
+    if (name == kFallbackFont) return name;
     noteFallback(name);
-    return kFallbackFont;
+    return standIns().front();
+  }
+
+  TTF_Font* open(const std::string& path, int pt) {
+    auto& bytes = files_[path];
+    if (!bytes) bytes = readFontFile(path);
+    return openFont(bytes, pt);
+  }
+
+  // The pack's font when the asset root has it, then the system's.
+  static std::vector<std::string> standIns() {
+    std::vector<std::string> chain;
+    std::error_code ec;
+    const std::string& root = textureCache().assetRoot();
+    if (!root.empty() && fs::is_regular_file(fs::path(root) / kPackFont, ec))
+      chain.push_back((fs::path(root) / kPackFont).string());
+    chain.emplace_back(kFallbackFont);
+    return chain;
   }
 
   void noteFallback(const std::string& name) {

@@ -9,7 +9,11 @@
 
 namespace eng {
 
-// Used whenever the font the game names cannot be opened, so text always shows.
+// The pack's regular font, under the asset root: the default font, and what stands in for a
+// font that cannot be opened, so text looks alike wherever the pack goes (a page has no
+// system fonts).
+inline constexpr const char* kPackFont = "fonts/arial.ttf";
+// The last resort, for a pack without that font, so text always shows.
 inline constexpr const char* kFallbackFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
 
 struct TextOutline {
@@ -27,7 +31,7 @@ TexturePtr renderText(const std::string& fontFile, float size, const std::string
                       TextAlign align = TextAlign::Left);
 
 // The file renderText would read for this name: the named one when it exists, else the
-// fallback.
+// pack's font, else the fallback.
 std::string resolveFontPath(const std::string& fontFile);
 // Font names that could not be opened and were replaced by the fallback, once each.
 std::vector<std::string> fontFallbacks();

@@ -57,6 +57,27 @@ TEST(Text, FontFileUnderTheAssetRootIsUsedAndABrokenOneFallsBack) {
   EXPECT_EQ(broken->height(), sans->height());
 }
 
+TEST(Text, ThePacksFontIsTheDefaultAndStandsInForAMissingOne) {
+  testing::TempDir dir;
+  std::filesystem::create_directories(dir.path() / "fonts");
+  std::filesystem::copy_file("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf",
+                             dir.file(kPackFont));
+  const std::string oldRoot = textureCache().assetRoot();
+  textureCache().setAssetRoot(dir.path().string());
+  const std::string packs = resolveFontPath("");
+  const std::string missing = resolveFontPath("fonts/Nowhere.ttf");
+  auto byDefault = renderText("", 24, "Wiggle", {0, 0, 0, 255});
+  auto standIn = renderText("fonts/Nowhere.ttf", 24, "Wiggle", {0, 0, 0, 255});
+  auto serif = renderText(dir.file(kPackFont), 24, "Wiggle", {0, 0, 0, 255});
+  auto sans = renderText(kFallbackFont, 24, "Wiggle", {0, 0, 0, 255});
+  textureCache().setAssetRoot(oldRoot);
+  EXPECT_EQ(packs, dir.file(kPackFont));
+  EXPECT_EQ(missing, dir.file(kPackFont));
+  EXPECT_EQ(byDefault->width(), serif->width());
+  EXPECT_EQ(standIn->width(), serif->width());
+  EXPECT_NE(serif->width(), sans->width());
+}
+
 TEST(Text, OutlineWidensByItsWidthOnEachSideAndUnderliesTheFill) {
   auto plain = renderText(kFallbackFont, 28, "Bath time", {255, 255, 255, 255});
   auto framed = renderText(kFallbackFont, 28, "Bath time", {255, 255, 255, 255},
