@@ -247,6 +247,10 @@ struct SoftwareRenderer::State {
 };
 
 int SoftwareRenderer::defaultThreads() {
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // A web build without threads: every band on the caller.
+  return 1;
+#endif
   // The processors this process may run on (a pinned run has fewer than the machine). Linux
   // alone says: emscripten declares the call but has no CPU_COUNT behind it.
   unsigned hw = std::thread::hardware_concurrency();
