@@ -15,6 +15,9 @@
 
 #include "core/background_thread.h"
 #include "core/trace.h"
+#ifdef __EMSCRIPTEN__
+#include "store/browser_save.h"
+#endif
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -158,6 +161,12 @@ bool moveAside(const fs::path& file, std::string& movedTo) {
 // its rollback journal and the setup's synchronous=EXTRA, which is durable on its own.
 // Returns whether the log is in use.
 bool useWal(sqlite3* db) {
+#ifdef __EMSCRIPTEN__
+  // A page's files are in memory and copied out whole after each flush (browser_save.h):
+  // a log would be a second file to copy, and its checkpoints want a thread.
+  (void)db;
+  return false;
+#endif
   sqlite3_stmt* st = nullptr;
   bool wal = false;
   if (sqlite3_prepare_v2(db, kWal, -1, &st, nullptr) == SQLITE_OK &&
@@ -405,6 +414,9 @@ bool KeyValueStore::flush() {
       return false;
     }
   }
+#ifdef __EMSCRIPTEN__
+  if (db_) browser::keepFile(path_);
+#endif
   flushFailing_ = false;
   for (auto& [key, value] : pending_) committed_[key] = value;
   pending_.clear();

@@ -1,0 +1,23 @@
+#include "store/browser_save.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+namespace {
+// The page script (web/page.js) answers; under node there is none, and the files are the
+// host's own.
+EM_JS(void, pellmore_keep_file, (const char* path), {
+  if (Module["pellmoreKeepFile"]) Module["pellmoreKeepFile"](UTF8ToString(path));
+});
+}  // namespace
+#endif
+
+namespace eng::browser {
+
+void keepFile([[maybe_unused]] const std::string& path) {
+#ifdef __EMSCRIPTEN__
+  pellmore_keep_file(path.c_str());
+#endif
+}
+
+}  // namespace eng::browser
