@@ -1,6 +1,10 @@
 # The web build's settings. Single-threaded: a page may have threads only when it is served
 # cross-origin isolated, so the render bands, the pictures and the skeletons are done on the
 # main thread (the shell asks for no worker, see the thread policy in docs/web.md).
+# Threads::Threads would add -pthread to everything that links it: here it stands for nothing.
+# The precompiled headers want -pthread on every file too: the web build goes without them.
+add_library(Threads::Threads INTERFACE IMPORTED)
+set(PELLMORE_PCH OFF CACHE BOOL "" FORCE)
 set(PELLMORE_JVM OFF CACHE BOOL "" FORCE)
 set(PELLMORE_BENCH OFF CACHE BOOL "" FORCE)
 # Static libraries: pkg-config must name what each one needs in turn (vorbisfile needs ogg).
@@ -25,6 +29,7 @@ function(pellmore_web_targets)
   # The game in a page (build-web/site/): index.html, page.js, pellmore.js and .wasm, and the
   # pack as pack.data with its loader pack.js. The same main; the browser's frames drive it.
   set(site ${PELLMORE_WEB_OUT}/site)
+  file(WRITE ${CMAKE_BINARY_DIR}/sdl_library_funcs.json "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
   add_executable(pellmore_page ${CMAKE_SOURCE_DIR}/app/main.cpp)
   target_link_libraries(pellmore_page PRIVATE game eng_platform)
   target_compile_definitions(pellmore_page PRIVATE PELLMORE_VERSION="0.1.0")
@@ -32,6 +37,9 @@ function(pellmore_web_targets)
     pellmore_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,ccall,getValue]"
     "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_pellmore_web_pointer,_pellmore_web_key,_pellmore_web_visible,_pellmore_web_sprite,_pellmore_web_layer_point,_pellmore_web_time,_pellmore_web_frames]"
+    # What SDL's Web Audio code calls: emscripten's ports would add these themselves. Through
+    # a file: the build tools would take the names' "$" for their own.
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json"
     ${PELLMORE_WEB_MEMORY})
   set_target_properties(pellmore_page PROPERTIES OUTPUT_NAME pellmore SUFFIX ".js"
                                                  RUNTIME_OUTPUT_DIRECTORY ${site})

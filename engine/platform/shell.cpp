@@ -21,6 +21,9 @@
 #include "platform/script.h"
 #include "platform/script_player.h"
 #include "platform/session.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web_host.h"
+#endif
 #include "render/image.h"
 #include "render/texture.h"
 #include "spine/skeleton_cache.h"
@@ -39,7 +42,7 @@ Launch::~Launch() {
 }
 
 std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const GameHooks& hooks,
-                                      int* exitCode) {
+                                      int* exitCode, Host* liveHost) {
   auto stop = [exitCode](int code) {
     *exitCode = code;
     return nullptr;
@@ -112,7 +115,9 @@ std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const G
   l->headless_ = std::make_unique<HeadlessHost>();
   WindowHost& window = *l->window_;
   bool windowed = false;
-  const Host& paths = o.headless ? static_cast<const Host&>(*l->headless_) : window;
+  const Host& paths = o.headless ? static_cast<const Host&>(*l->headless_)
+                      : liveHost ? *liveHost
+                                 : window;
   const std::string dataDir = o.dataDir.empty() ? paths.dataFolder(name) : o.dataDir;
   if (!o.assets.empty())
     if (const std::string why = assetFolderProblem(o.assets); !why.empty()) {
@@ -124,7 +129,8 @@ std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const G
 
   bool headlessRun = o.headless;
   if (!headlessRun) {
-    windowed = window.open(chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, !scripted),
+    windowed = liveHost ||
+               window.open(chooseFrame(o.frameSizeGiven, o.frameWidth, o.frameHeight, !scripted),
                            o.renderer);
     if (!windowed) {
       if (o.windowRequired) {
@@ -137,7 +143,7 @@ std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const G
       headlessRun = true;
     }
   }
-  Host& host = windowed ? static_cast<Host&>(window) : *l->headless_;
+  Host& host = !windowed ? *l->headless_ : liveHost ? *liveHost : static_cast<Host&>(window);
   if (headlessRun && !scripted) {
     // Without a script a headless run plays the demo session.
     ScriptError se;
@@ -158,11 +164,17 @@ std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const G
   }
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
   // decoding or parsing ahead would only add what nobody asks for.
-  textureCache().setPreloading(!headlessRun);
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // Nor is there a thread to do it on: pictures and skeletons come as the screens ask.
+  const bool ahead = false;
+#else
+  const bool ahead = !headlessRun;
+#endif
+  textureCache().setPreloading(ahead);
   // A window builds a screen from the pictures' headers: the pixels come on the threads while
   // the frames go on (a fade leaves them its first half), not in the frame that builds it.
-  textureCache().setPixelsAfterBuild(!headlessRun);
-  spine::skeletonCache().setPreloading(!headlessRun);
+  textureCache().setPixelsAfterBuild(ahead);
+  spine::skeletonCache().setPreloading(ahead);
   textureCache().setBudget(std::size_t{o.textureBudgetMiB.value_or(
                                headlessRun ? kHeadlessTextureBudgetMiB : kWindowTextureBudgetMiB)}
                            << 20);
@@ -231,6 +243,10 @@ int Launch::finish(int rc) {
 }
 
 int runMain(int argc, const char* const* argv, const GameHooks& hooks) {
+#ifdef __EMSCRIPTEN__
+  // In a browser page the browser's frames drive the session (platform/web_host.h).
+  if (WebHost::inPage()) return playInPage(argc, argv, hooks);
+#endif
   int code = 0;
   const std::unique_ptr<Launch> launch = Launch::start(argc, argv, hooks, &code);
   if (!launch) return code;

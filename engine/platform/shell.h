@@ -46,8 +46,10 @@ class Launch {
   // Everything before the first frame, up to a started session. Null, with the process exit
   // code in `exitCode`, when the program ends at once (help, version, an asset check, a
   // mistake on the command line, no window where one was required, or no demo to play).
+  // `liveHost`: a host of the caller's that shows the frames (a browser page), taken instead
+  // of the window.
   static std::unique_ptr<Launch> start(int argc, const char* const* argv, const GameHooks& hooks,
-                                       int* exitCode);
+                                       int* exitCode, Host* liveHost = nullptr);
   ~Launch();
   Launch(const Launch&) = delete;
   Launch& operator=(const Launch&) = delete;

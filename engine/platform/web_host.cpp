@@ -1,0 +1,300 @@
+#include "platform/web_host.h"
+
+#ifdef __EMSCRIPTEN__
+#include <emscripten/emscripten.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "audio/sdl_mixer_audio.h"
+#include "core/director.h"
+#include "core/harness.h"
+#include "core/input_limits.h"
+#include "core/trace.h"
+#include "core/view.h"
+#include "jni/host_backend.h"
+#include "jni/jni_helper.h"
+#include "platform/screenshots.h"
+#include "platform/script.h"
+#include "platform/session.h"
+#include "platform/shell.h"
+#include "render/software_renderer.h"
+#include "store/browser_save.h"
+#include "store/key_value_store.h"
+
+namespace eng::platform {
+namespace {
+
+// The page's side of each call: web/page.js.
+EM_JS(int, pellmore_in_page, (), { return typeof document == 'object' ? 1 : 0; });
+EM_JS(void, pellmore_canvas_size, (int* w, int* h), {
+  var s = Module["pellmoreCanvasSize"]();
+  HEAP32[w >> 2] = s[0];
+  HEAP32[h >> 2] = s[1];
+});
+EM_JS(void, pellmore_present, (const void* pixels, int w, int h, int x, int y),
+      { Module["pellmorePresent"](HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, x, y); });
+EM_JS(void, pellmore_page_event, (const char* what), {
+  var f = Module["pellmore" + UTF8ToString(what)];
+  if (f) f();
+});
+// For tests and measurements (page.js: ?fixed, ?hold=N): frames of one sixtieth of a second
+// each, as a script plays them, and a stop after N frames.
+EM_JS(int, pellmore_fixed_step, (), { return Module["pellmoreFixedStep"] ? 1 : 0; });
+EM_JS(int, pellmore_hold_at, (), { return Module["pellmoreHoldAt"] | 0; });
+EM_JS(void, pellmore_java_call, (const char* cls, const char* method, const char* args), {
+  if (Module["pellmoreJavaCall"])
+    Module["pellmoreJavaCall"](UTF8ToString(cls), UTF8ToString(method), UTF8ToString(args));
+});
+
+WebHost* g_running = nullptr;
+
+// The Java side's calls, answered as on the desktop (its simulated overlays), then told to the
+// page's object of the same names, where a web ads or analytics library can take them.
+class PageSide : public jni::Backend {
+ public:
+  bool lookup(jni::MethodInfo& info) override {
+    if (!jni::hostBackend().lookup(info)) return false;
+    info.backend = this;
+    return true;
+  }
+  jni::Value invoke(jni::MethodInfo& info, const jni::Args& args) override {
+    jni::Value v = jni::hostBackend().invoke(info, args);
+    nlohmann::json list = nlohmann::json::array();
+    for (const jni::Arg& a : args) std::visit([&list](const auto& x) { list.push_back(x); }, a);
+    pellmore_java_call(info.className.c_str(), info.methodName.c_str(), list.dump().c_str());
+    return v;
+  }
+  void release(jni::MethodInfo& info) override { jni::hostBackend().release(info); }
+};
+PageSide g_pageSide;
+
+}  // namespace
+
+WebHost::WebHost() { jni::setBackend(&g_pageSide); }
+
+WebHost::~WebHost() {
+  jni::setBackend(nullptr);
+  if (g_running == this) g_running = nullptr;
+}
+
+bool WebHost::inPage() { return pellmore_in_page() != 0; }
+
+WebHost* WebHost::running() { return g_running; }
+
+std::string WebHost::dataFolder(const std::string&) const { return "/data"; }
+std::string WebHost::assetRoot() const { return "/pack"; }
+
+std::unique_ptr<AudioEngine> WebHost::makeAudio() { return std::make_unique<SdlMixerAudio>(); }
+
+void WebHost::storeWritten() {
+  if (!store().path().empty()) browser::keepFile(store().path());
+}
+
+void WebHost::pointer(Pointer kind, float x, float y) {
+  events_.push_back({Event::Kind::Pointer, kind, x, y, false});
+}
+
+void WebHost::backKey(bool down) {
+  events_.push_back({Event::Kind::Key, Pointer::Down, 0, 0, down});
+}
+
+void WebHost::visible(bool shown) {
+  if (!session_) return;
+  session_->setWindowHidden(!shown);
+  if (shown) {
+    lastFrameMs_ = -1;  // the time away is not game time
+    emscripten_resume_main_loop();
+  } else {
+    emscripten_pause_main_loop();
+  }
+}
+
+std::optional<Vec2> WebHost::toDesign(float x, float y, bool clampInside) const {
+  return outputToDesign(picture_, x, y, clampInside);
+}
+
+void WebHost::pumpEvents(Session& session) {
+  auto& director = Director::get();
+  const bool input = session.interactive();
+  std::vector<Event> events;
+  events.swap(events_);
+  for (const Event& e : events) {
+    if (!input) continue;
+    if (e.kind == Event::Kind::Key) {
+      if (session.overlayBackKey(e.down)) continue;
+      director.queueKey(e.down ? Director::InputKind::KeyDown : Director::InputKind::KeyUp,
+                        kKeyBack);
+      continue;
+    }
+    switch (e.pointer) {
+      case Pointer::Down: {
+        const auto p = toDesign(e.x, e.y, false);
+        if (session.overlayClick(p)) break;
+        if (!p) break;  // on a band beside the picture
+        fingerDown_ = true;
+        director.queueTouch(Director::InputKind::Down, *p);
+        break;
+      }
+      case Pointer::Move:
+        if (!fingerDown_) break;
+        if (const auto p = toDesign(e.x, e.y, true))
+          director.queueTouch(Director::InputKind::Move, *p);
+        break;
+      case Pointer::Up:
+        if (!fingerDown_) break;
+        fingerDown_ = false;
+        director.queueTouch(Director::InputKind::Up, toDesign(e.x, e.y, true).value_or(Vec2{}));
+        break;
+    }
+  }
+}
+
+Presented WebHost::present(Session& session) {
+  Presented out;
+  const auto begun = Clock::now();
+  int cw = 0, ch = 0;
+  pellmore_canvas_size(&cw, &ch);
+  const FrameSize f = frameSize();
+  picture_ = fitFrame(cw, ch, static_cast<int>(f.width), static_cast<int>(f.height));
+  if (picture_.w < 1 || picture_.h < 1) return out;
+  if (!renderer_ || renderer_->width() != picture_.w || renderer_->height() != picture_.h)
+    renderer_ = std::make_unique<SoftwareRenderer>(picture_.w, picture_.h);
+  DesignScaler r(*renderer_, static_cast<float>(picture_.w) / kDesignWidth,
+                 static_cast<float>(picture_.h) / kDesignHeight);
+  r.beginFrame(Rgba{0, 0, 0, 255});
+  session.drawFrame(r);
+  const std::uint32_t* pixels = renderer_->pixels();
+  const auto presenting = Clock::now();
+  pellmore_present(pixels, picture_.w, picture_.h, picture_.x, picture_.y);
+  out.drawn = true;
+  out.at = Clock::now();
+  out.drawMs = std::chrono::duration<double, std::milli>(presenting - begun).count();
+  out.presentMs = std::chrono::duration<double, std::milli>(out.at - presenting).count();
+  if (!firstFrameShown_) {
+    firstFrameShown_ = true;
+    pellmore_page_event("FirstFrame");
+  }
+  return out;
+}
+
+void WebHost::close() { renderer_.reset(); }
+
+void WebHost::frame() {
+  if (!session_) return;
+  const double now = emscripten_get_now();
+  // A stall is not a jump in game time; the first frame after a pause counts as one.
+  double dt = lastFrameMs_ < 0 ? 1.0 / 60 : std::min((now - lastFrameMs_) / 1000.0, 0.1);
+  if (fixedStep_) dt = Harness::kStep;
+  lastFrameMs_ = now;
+  session_->step(dt);
+  ++frames_;
+  if (holdAt_ > 0 && frames_ == holdAt_) {
+    emscripten_pause_main_loop();
+    pellmore_page_event("Held");
+  }
+  if (!session_->done()) return;
+  // The game ended (the title's back key): the page has nothing more to show.
+  emscripten_cancel_main_loop();
+  session_ = nullptr;
+  launch_->finish(0);
+  launch_.reset();
+  pellmore_page_event("Ended");
+}
+
+void WebHost::playLive(std::unique_ptr<Launch> launch) {
+  launch_ = std::move(launch);
+  session_ = &launch_->session();
+  g_running = this;
+  fixedStep_ = pellmore_fixed_step() != 0;
+  holdAt_ = pellmore_hold_at();
+  pellmore_page_event("Started");
+  // No frame rate of our own: the browser's refresh. The last argument makes this call never
+  // return, so main does not go on to take the game down.
+  emscripten_set_main_loop_arg([](void* self) { static_cast<WebHost*>(self)->frame(); }, this, 0,
+                               1);
+  __builtin_unreachable();
+}
+
+int playInPage(int argc, const char* const* argv, const GameHooks& hooks) {
+  static WebHost host;  // as long as the page
+  int code = 0;
+  std::unique_ptr<Launch> launch = Launch::start(argc, argv, hooks, &code, &host);
+  if (!launch) return code;
+  if (!launch->started()) return launch->finish(1);
+  if (launch->scripted()) return launch->finish(launch->playScript());
+  host.playLive(std::move(launch));
+}
+
+std::optional<Vec2> WebHost::designToCanvas(Vec2 p) const {
+  if (picture_.w < 1 || picture_.h < 1) return std::nullopt;
+  return Vec2{picture_.x + p.x * picture_.w / kDesignWidth,
+              picture_.y + (kDesignHeight - p.y) * picture_.h / kDesignHeight};
+}
+
+namespace {
+Node* findByTag(Node* root, int tag) {
+  if (!root) return nullptr;
+  if (root->getTag() == tag) return root;
+  for (const auto& child : root->getChildren())
+    if (Node* n = findByTag(child.get(), tag)) return n;
+  return nullptr;
+}
+
+bool writePoint(std::optional<Vec2> p, float* out) {
+  if (!p) return false;
+  out[0] = p->x;
+  out[1] = p->y;
+  return true;
+}
+}  // namespace
+
+}  // namespace eng::platform
+
+// What web/page.js calls, by these names.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void pellmore_web_pointer(int kind, float x, float y) {
+  using eng::platform::WebHost;
+  if (WebHost* h = WebHost::running())
+    h->pointer(static_cast<WebHost::Pointer>(std::clamp(kind, 0, 2)), x, y);
+}
+EMSCRIPTEN_KEEPALIVE void pellmore_web_key(int down) {
+  if (auto* h = eng::platform::WebHost::running()) h->backKey(down != 0);
+}
+EMSCRIPTEN_KEEPALIVE void pellmore_web_visible(int shown) {
+  if (auto* h = eng::platform::WebHost::running()) h->visible(shown != 0);
+}
+// The game's time in seconds, and the frames played, as the trace counts them.
+EMSCRIPTEN_KEEPALIVE double pellmore_web_time() { return eng::simTime(); }
+EMSCRIPTEN_KEEPALIVE double pellmore_web_frames() {
+  auto* h = eng::platform::WebHost::running();
+  return h ? static_cast<double>(h->frames()) : 0;
+}
+// Where a test taps, in canvas pixels: the centre of the N-th visible sprite showing PICTURE,
+// or a point of the running screen's layer (as a script's tap-sprite and tap-layer). 0: none.
+EMSCRIPTEN_KEEPALIVE int pellmore_web_sprite(const char* picture, int nth, float* out) {
+  using namespace eng;
+  auto* h = platform::WebHost::running();
+  if (!h || nth < 1) return 0;
+  int seen = 0;
+  for (Node* n : nodesInDrawOrder(Director::get().getRunningScene(), true))
+    if (n->pictureName() == picture && ++seen == nth)
+      return platform::writePoint(h->designToCanvas(Harness::worldCenter(n)), out) ? 1 : 0;
+  return 0;
+}
+EMSCRIPTEN_KEEPALIVE int pellmore_web_layer_point(float x, float y, float* out) {
+  using namespace eng;
+  auto* h = platform::WebHost::running();
+  Node* layer =
+      h ? platform::findByTag(Director::get().getRunningScene(), platform::kScreenLayerTag)
+        : nullptr;
+  if (!layer) return 0;
+  return platform::writePoint(h->designToCanvas(layer->nodeToWorldTransform().apply({x, y})), out)
+             ? 1
+             : 0;
+}
+}
+
+#endif  // __EMSCRIPTEN__
