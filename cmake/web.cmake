@@ -12,6 +12,12 @@ set(PKG_CONFIG_ARGN --static)
 set(PELLMORE_WEB_OUT ${CMAKE_BINARY_DIR} CACHE PATH "Where node/ and site/ go")
 set(PELLMORE_WEB_PACK "" CACHE PATH "The native build's pack, which the page preloads")
 
+# Optimised for size: what a phone downloads before the first frame (the frame's own work is
+# within its budget either way; see docs/web.md).
+set(CMAKE_C_FLAGS_RELEASE "-Os -DNDEBUG")
+set(CMAKE_CXX_FLAGS_RELEASE "-Os -DNDEBUG")
+add_link_options($<$<CONFIG:Release>:-Os>)
+
 # Memory: the pictures of a screen and the frame's buffers, as natively (about 100 MiB at the
 # busiest), with room to grow.
 set(PELLMORE_WEB_MEMORY -sINITIAL_MEMORY=256MB -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
@@ -36,7 +42,7 @@ function(pellmore_web_targets)
   target_link_options(
     pellmore_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,ccall,getValue]"
-    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_pellmore_web_pointer,_pellmore_web_key,_pellmore_web_visible,_pellmore_web_sprite,_pellmore_web_layer_point,_pellmore_web_time,_pellmore_web_frames]"
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_pellmore_web_pointer,_pellmore_web_key,_pellmore_web_visible,_pellmore_web_sprite,_pellmore_web_layer_point,_pellmore_web_time,_pellmore_web_frames,_pellmore_web_input_frame]"
     # What SDL's Web Audio code calls: emscripten's ports would add these themselves. Through
     # a file: the build tools would take the names' "$" for their own.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json"

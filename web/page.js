@@ -19,6 +19,10 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   if (query.has('seed')) args.push('--seed', query.get('seed'));
   // ?fixed: every frame a sixtieth of a second of game time, as a script plays it; ?hold=N:
   // stop after N frames (the game's picture of that moment stays on the canvas).
+  // ?script=TEXT: a scripted session (its shots in /shots), for measurements; it runs to its
+  // end before the page shows anything.
+  if (query.has('script')) args.push('--script', '/script.txt', '--shots', '/shots');
+  if (query.has('frame')) args.push('--frame-size', query.get('frame'));
   Module.pellmoreFixedStep = query.has('fixed');
   Module.pellmoreHoldAt = Number(query.get('hold')) || 0;
   Module.pellmoreHeld = function () { Module.heldAt = performance.now(); };
@@ -220,6 +224,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
 
   Module.preRun = (Module.preRun || []).concat([function () {
+    if (query.has('script')) Module.FS.writeFile('/script.txt', query.get('script'));
     Module.addRunDependency('pellmore-storage');
     openStorage(function () {
       restore(function () { Module.removeRunDependency('pellmore-storage'); });

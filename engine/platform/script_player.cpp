@@ -23,12 +23,21 @@ Node* findByTag(Node* root, int tag) {
 }
 }  // namespace
 
+Node* runningScreenLayer() { return findByTag(Director::get().getRunningScene(), kScreenLayerTag); }
+
+std::optional<Vec2> visibleSpriteCentre(const std::string& picture, int nth) {
+  int seen = 0;
+  for (Node* n : nodesInDrawOrder(Director::get().getRunningScene(), true))
+    if (n->pictureName() == picture && ++seen == nth) return Harness::worldCenter(n);
+  return std::nullopt;
+}
+
 bool ScriptPlayer::toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const {
   p1 = {c.a, c.b};
   p2 = {c.c, c.d};
   if (!c.inLayer) return true;
   Scene* scene = Director::get().getRunningScene();
-  Node* layer = findByTag(scene, kScreenLayerTag);
+  Node* layer = runningScreenLayer();
   if (!layer) {
     std::fprintf(stderr, "%sno screen layer (tag %d) in the running scene %s to place the point\n",
                  where(c).c_str(), kScreenLayerTag, scene ? scene->screenName().c_str() : "(none)");
@@ -43,16 +52,12 @@ bool ScriptPlayer::toScreen(const ScriptCommand& c, Vec2& p1, Vec2& p2) const {
 
 std::optional<Vec2> ScriptPlayer::spriteCentre(const ScriptCommand& c) const {
   auto& d = Director::get();
-  std::vector<Node*> found;
-  for (Node* n : nodesInDrawOrder(d.getRunningScene(), true))
-    if (n->pictureName() == c.text) found.push_back(n);
-  if (static_cast<int>(found.size()) < c.nth) {
+  const std::optional<Vec2> p = visibleSpriteCentre(c.text, c.nth);
+  if (!p)
     std::fprintf(stderr, "%sno visible sprite '%s' number %d in %s\n", where(c).c_str(),
                  c.text.c_str(), c.nth,
                  d.getRunningScene() ? d.getRunningScene()->screenName().c_str() : "no scene");
-    return std::nullopt;
-  }
-  return Harness::worldCenter(found[static_cast<std::size_t>(c.nth - 1)]);
+  return p;
 }
 
 void ScriptPlayer::tapAt(Vec2 p) {

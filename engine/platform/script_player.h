@@ -8,9 +8,18 @@
 #include "core/math.h"
 #include "platform/script.h"
 
+namespace eng {
+class Node;
+}
+
 namespace eng::platform {
 
 class Session;
+
+// The running screen's layer (tag kScreenLayerTag), where -layer points lie; nullptr if none.
+Node* runningScreenLayer();
+// The world centre of the nth (from 1) visible sprite showing `picture` in the running scene.
+std::optional<Vec2> visibleSpriteCentre(const std::string& picture, int nth);
 
 class ScriptPlayer {
  public:

@@ -17,7 +17,7 @@
 #include "jni/host_backend.h"
 #include "jni/jni_helper.h"
 #include "platform/screenshots.h"
-#include "platform/script.h"
+#include "platform/script_player.h"
 #include "platform/session.h"
 #include "platform/shell.h"
 #include "render/software_renderer.h"
@@ -121,6 +121,7 @@ void WebHost::pumpEvents(Session& session) {
   const bool input = session.interactive();
   std::vector<Event> events;
   events.swap(events_);
+  if (!events.empty()) inputFrame_ = frames_ + 1;  // this frame's number, once stepped
   for (const Event& e : events) {
     if (!input) continue;
     if (e.kind == Event::Kind::Key) {
@@ -235,14 +236,6 @@ std::optional<Vec2> WebHost::designToCanvas(Vec2 p) const {
 }
 
 namespace {
-Node* findByTag(Node* root, int tag) {
-  if (!root) return nullptr;
-  if (root->getTag() == tag) return root;
-  for (const auto& child : root->getChildren())
-    if (Node* n = findByTag(child.get(), tag)) return n;
-  return nullptr;
-}
-
 bool writePoint(std::optional<Vec2> p, float* out) {
   if (!p) return false;
   out[0] = p->x;
@@ -272,28 +265,26 @@ EMSCRIPTEN_KEEPALIVE double pellmore_web_frames() {
   auto* h = eng::platform::WebHost::running();
   return h ? static_cast<double>(h->frames()) : 0;
 }
+// The last frame that handed the page's input to the game.
+EMSCRIPTEN_KEEPALIVE double pellmore_web_input_frame() {
+  auto* h = eng::platform::WebHost::running();
+  return h ? static_cast<double>(h->inputFrame()) : 0;
+}
 // Where a test taps, in canvas pixels: the centre of the N-th visible sprite showing PICTURE,
 // or a point of the running screen's layer (as a script's tap-sprite and tap-layer). 0: none.
 EMSCRIPTEN_KEEPALIVE int pellmore_web_sprite(const char* picture, int nth, float* out) {
-  using namespace eng;
-  auto* h = platform::WebHost::running();
+  using namespace eng::platform;
+  WebHost* h = WebHost::running();
   if (!h || nth < 1) return 0;
-  int seen = 0;
-  for (Node* n : nodesInDrawOrder(Director::get().getRunningScene(), true))
-    if (n->pictureName() == picture && ++seen == nth)
-      return platform::writePoint(h->designToCanvas(Harness::worldCenter(n)), out) ? 1 : 0;
-  return 0;
+  const auto p = visibleSpriteCentre(picture, nth);
+  return p && writePoint(h->designToCanvas(*p), out) ? 1 : 0;
 }
 EMSCRIPTEN_KEEPALIVE int pellmore_web_layer_point(float x, float y, float* out) {
-  using namespace eng;
-  auto* h = platform::WebHost::running();
-  Node* layer =
-      h ? platform::findByTag(Director::get().getRunningScene(), platform::kScreenLayerTag)
-        : nullptr;
+  using namespace eng::platform;
+  WebHost* h = WebHost::running();
+  eng::Node* layer = h ? runningScreenLayer() : nullptr;
   if (!layer) return 0;
-  return platform::writePoint(h->designToCanvas(layer->nodeToWorldTransform().apply({x, y})), out)
-             ? 1
-             : 0;
+  return writePoint(h->designToCanvas(layer->nodeToWorldTransform().apply({x, y})), out) ? 1 : 0;
 }
 }
 

@@ -55,6 +55,7 @@ class WebHost : public Host {
   // The host of the running page (nullptr before playLive and after the session).
   static WebHost* running();
   long frames() const { return frames_; }
+  long inputFrame() const { return inputFrame_; }
   // A point in design units on the canvas, in its pixels, as the last frame showed it.
   std::optional<Vec2> designToCanvas(Vec2 p) const;
 
@@ -75,7 +76,7 @@ class WebHost : public Host {
   Viewport picture_{};  // where the picture lies on the canvas, in its pixels
   bool fingerDown_ = false, firstFrameShown_ = false, fixedStep_ = false;
   double lastFrameMs_ = -1;
-  long frames_ = 0, holdAt_ = 0;
+  long frames_ = 0, holdAt_ = 0, inputFrame_ = 0;
 };
 
 }  // namespace eng::platform
