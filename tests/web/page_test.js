@@ -242,6 +242,26 @@ test('a hidden page is the background: frames stop and the sound pauses, then re
   await context.close();
 });
 
+test('only the first finger plays: a second one on the title does not take the press', async () => {
+  const { page, context } = await openGame('?trace');
+  await settleOn(page, 'MainScreen');
+  const play = await sprite(page, 'QRVN_031020_MainS_PlayBtn.png');
+  // The first finger on the background; a second one taps Play meanwhile.
+  const first = await page.touchscreen.touchStart(viewport.width / 2, viewport.height / 2);
+  await frames(page, 3);
+  const second = await page.touchscreen.touchStart(play.x, play.y);
+  await frames(page, 3);
+  await second.end();
+  await frames(page, 30);
+  assert.deepEqual((await scenes(page)).map((e) => e.scene), ['LoadingScreen', 'MainScreen']);
+  await first.end();
+  await frames(page, 3);
+  // With the first finger gone, a finger on Play is the first again.
+  await press(page, play, 'touch');
+  await settleOn(page, 'CharSelection');
+  await context.close();
+});
+
 test('Escape is the back key: from the character selection back to the title', async () => {
   const { page, context } = await openGame('?trace');
   await settleOn(page, 'MainScreen');

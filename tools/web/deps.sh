@@ -28,10 +28,11 @@ SOURCES=(
 )
 "$here/apt-src.sh" "$cache" "${SOURCES[@]}"
 
-# The code generation every library shares with the game: single-threaded (a page is
+# The code generation every library shares with the game: optimised for size (a phone
+# downloads it before the first frame) and single-threaded (a page is
 # cross-origin isolated, and so may have threads, only when served so).
-export CFLAGS="-O2"
-export CXXFLAGS="-O2"
+export CFLAGS="-Os"
+export CXXFLAGS="-Os"
 # emcc's JavaScript optimiser loads Debian's node-acorn, which a node not from Debian misses.
 export NODE_PATH=/usr/share/nodejs${NODE_PATH:+:$NODE_PATH}
 # The configure scripts run their test programs under node, whose built-in fetch emscripten
