@@ -23,6 +23,10 @@ add_link_options($<$<CONFIG:Release>:-Os>)
 set(PELLMORE_WEB_MEMORY -sINITIAL_MEMORY=256MB -sALLOW_MEMORY_GROWTH=1 -sMAXIMUM_MEMORY=2GB)
 
 function(pellmore_web_targets)
+  # The renderer's four-pixel loops are written with SSE2's intrinsics, which emscripten turns
+  # into WebAssembly's 128-bit SIMD (every browser of the last few years has it): the same
+  # pixels as the scalar loops, several times sooner.
+  target_compile_options(eng_render PRIVATE -msimd128 -msse2)
   # The game for node (build-web/node/pellmore.js), taking the native command line. NODERAWFS:
   # the host's files as they are, so paths on the command line mean what they mean natively.
   # Synchronous compilation: node 20's fetch would otherwise be asked for the .wasm by path,
