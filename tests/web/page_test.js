@@ -262,6 +262,31 @@ test('only the first finger plays: a second one on the title does not take the p
   await context.close();
 });
 
+test('the canvas fills the window at its pixel ratio, the picture at 9:16 between bands', async () => {
+  const { page, context } = await openGame('', { width: 800, height: 500, deviceScaleFactor: 1.5 });
+  await frames(page, 5);
+  // Per row of device pixels: where the picture begins and ends (the bands are black).
+  const look = () => page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    const row = c.getContext('2d').getImageData(0, Math.floor(c.height / 2), c.width, 1).data;
+    let first = -1, last = -1;
+    for (let x = 0; x < c.width; ++x)
+      if (row[4 * x] | row[4 * x + 1] | row[4 * x + 2]) { if (first < 0) first = x; last = x; }
+    return { w: c.width, h: c.height, first, last };
+  });
+  let l = await look();
+  assert.deepEqual([l.w, l.h], [1200, 750]);
+  const pictureW = Math.round(750 * 9 / 16);
+  assert.ok(Math.abs(l.first - (1200 - pictureW) / 2) <= 2 && Math.abs(l.last + 1 - (1200 + pictureW) / 2) <= 2,
+    `the picture spans ${l.first}..${l.last}`);
+  // A narrower window: the picture fills its width.
+  await page.setViewport({ width: 360, height: 800, deviceScaleFactor: 1 });
+  await frames(page, 5);
+  l = await look();
+  assert.deepEqual([l.w, l.h, l.first <= 1, l.last >= 358], [360, 800, true, true]);
+  await context.close();
+});
+
 test('Escape is the back key: from the character selection back to the title', async () => {
   const { page, context } = await openGame('?trace');
   await settleOn(page, 'MainScreen');
