@@ -46,7 +46,7 @@ function(pellmore_web_targets)
   target_link_options(
     pellmore_page PRIVATE -sENVIRONMENT=web -sEXIT_RUNTIME=0 -sFORCE_FILESYSTEM=1
     "-sEXPORTED_RUNTIME_METHODS=[FS,addRunDependency,removeRunDependency,ccall,getValue]"
-    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_pellmore_web_pointer,_pellmore_web_key,_pellmore_web_visible,_pellmore_web_sprite,_pellmore_web_layer_point,_pellmore_web_time,_pellmore_web_frames,_pellmore_web_input_frame]"
+    "-sEXPORTED_FUNCTIONS=[_main,_malloc,_free,_web_pointer,_web_key,_web_visible,_web_sprite,_web_layer_point,_web_time,_web_frames,_web_input_frame]"
     # What SDL's Web Audio code calls: emscripten's ports would add these themselves. Through
     # a file: the build tools would take the names' "$" for their own.
     "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl_library_funcs.json"

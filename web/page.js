@@ -1,6 +1,6 @@
 // The page's side of the game: the canvas's size, the pack's progress bar, pointer and keys,
 // the page's visibility, the first touch's sound, and the saved game in IndexedDB. The game
-// (pellmore.js) calls the Module.pellmore* functions below and exports _pellmore_web_*.
+// (pellmore.js) calls the Module.web* functions below and exports _web_*.
 'use strict';
 
 var Module = typeof Module !== 'undefined' ? Module : {};
@@ -23,9 +23,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // end before the page shows anything.
   if (query.has('script')) args.push('--script', '/script.txt', '--shots', '/shots');
   if (query.has('frame')) args.push('--frame-size', query.get('frame'));
-  Module.pellmoreFixedStep = query.has('fixed');
-  Module.pellmoreHoldAt = Number(query.get('hold')) || 0;
-  Module.pellmoreHeld = function () { Module.heldAt = performance.now(); };
+  Module.webFixedStep = query.has('fixed');
+  Module.webHoldAt = Number(query.get('hold')) || 0;
+  Module.webHeld = function () { Module.heldAt = performance.now(); };
   Module.arguments = args;
   Module.canvas = canvas;
   Module.pageLoadedAt = 0;
@@ -36,16 +36,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     var m = /\((\d+(?:\.\d+)?)\/(\d+(?:\.\d+)?)\)/.exec(text || '');
     if (m && Number(m[2]) > 0) bar.style.width = (100 * Number(m[1]) / Number(m[2])) + '%';
   };
-  Module.pellmoreFirstFrame = function () {
+  Module.webFirstFrame = function () {
     progress.hidden = true;
     Module.firstFrameAt = performance.now();
   };
-  Module.pellmoreStarted = function () { started = true; };
+  Module.webStarted = function () { started = true; };
   // The game ended (the title's back key): input has nowhere to go.
-  Module.pellmoreEnded = function () { started = false; Module.ended = true; };
+  Module.webEnded = function () { started = false; Module.ended = true; };
 
   // ---- the canvas: the window's size in device pixels -----------------------------------
-  Module.pellmoreCanvasSize = function () {
+  Module.webCanvasSize = function () {
     var dpr = window.devicePixelRatio || 1;
     var w = Math.max(1, Math.round(canvas.clientWidth * dpr));
     var h = Math.max(1, Math.round(canvas.clientHeight * dpr));
@@ -55,7 +55,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   };
   var ctx = null, image = null;
   // The game's picture (RGBA bytes, opaque) at X Y, black bands around it.
-  Module.pellmorePresent = function (pixels, w, h, x, y) {
+  Module.webPresent = function (pixels, w, h, x, y) {
     if (!ctx) ctx = canvas.getContext('2d', { alpha: false });
     if (!image || image.width !== w || image.height !== h) image = ctx.createImageData(w, h);
     image.data.set(pixels);
@@ -76,7 +76,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   function pointer(kind, e) {
     var p = toCanvas(e);
-    Module._pellmore_web_pointer(kind, p[0], p[1]);
+    Module._web_pointer(kind, p[0], p[1]);
   }
   canvas.addEventListener('pointerdown', function (e) {
     unlockAudio();
@@ -102,16 +102,16 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   function key(e, down) {
     if (e.key === 'F11' || (e.key === 'Enter' && e.altKey)) {
       e.preventDefault();
-      if (down && !e.repeat) Module.pellmoreFullscreen();
+      if (down && !e.repeat) Module.webFullscreen();
       return;
     }
     if (e.key !== 'Escape' && e.key !== 'Backspace') return;
     e.preventDefault();
-    if (started && !e.repeat) Module._pellmore_web_key(down ? 1 : 0);
+    if (started && !e.repeat) Module._web_key(down ? 1 : 0);
   }
   window.addEventListener('keydown', function (e) { unlockAudio(); key(e, true); });
   window.addEventListener('keyup', function (e) { key(e, false); });
-  Module.pellmoreFullscreen = function () {
+  Module.webFullscreen = function () {
     if (document.fullscreenElement) return document.exitFullscreen();
     var el = document.documentElement;
     return el.requestFullscreen ? el.requestFullscreen() : Promise.resolve();
@@ -120,7 +120,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   // ---- lifecycle and sound ---------------------------------------------------------------
   // A hidden page is the background: the game pauses its sound and its frames stop.
   document.addEventListener('visibilitychange', function () {
-    if (started) Module._pellmore_web_visible(document.hidden ? 0 : 1);
+    if (started) Module._web_visible(document.hidden ? 0 : 1);
   });
   // The browser lets sound start only from a touch or a key: the first one resumes it.
   function unlockAudio() {
@@ -173,7 +173,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   }
   // Called by the store after each flush: the bytes are read now, and IndexedDB runs
   // read-write transactions on one store in the order they were made, so copies land in order.
-  Module.pellmoreKeepFile = function (path) {
+  Module.webKeepFile = function (path) {
     if (!db) return;
     var bytes = null;
     try {
@@ -193,7 +193,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       refuse(e && e.message || e);
     }
   };
-  Module.pellmoreSavesPending = function () { return pending; };
+  Module.webSavesPending = function () { return pending; };
 
   // ---- for tests: where to tap, in the page's CSS pixels ---------------------------------
   function cssPoint(call) {
@@ -209,17 +209,17 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     }
   }
   // The centre of the N-th visible sprite showing PICTURE (null: none on screen).
-  Module.pellmoreWhereSprite = function (picture, nth) {
+  Module.webWhereSprite = function (picture, nth) {
     return cssPoint(function (out) {
-      return Module.ccall('pellmore_web_sprite', 'number', ['string', 'number', 'number'],
+      return Module.ccall('web_sprite', 'number', ['string', 'number', 'number'],
         [picture, nth || 1, out]);
     });
   };
   // A point of the running screen's layer, as a script's tap-layer gives it.
-  Module.pellmoreWhereInLayer = function (x, y) {
-    return cssPoint(function (out) { return Module._pellmore_web_layer_point(x, y, out); });
+  Module.webWhereInLayer = function (x, y) {
+    return cssPoint(function (out) { return Module._web_layer_point(x, y, out); });
   };
-  Module.pellmoreTrace = function () {
+  Module.webTrace = function () {
     try { return Module.FS.readFile('/trace.jsonl', { encoding: 'utf8' }); } catch (e) { return ''; }
   };
 
@@ -247,7 +247,7 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     side.AdmobManager[m] = function () {};
   });
   side.PellmoreActivity.firebase_event = function () {};
-  Module.pellmoreJavaCall = function (cls, method, argsJson) {
+  Module.webJavaCall = function (cls, method, argsJson) {
     var args = JSON.parse(argsJson);
     side.calls.push({ cls: cls, method: method, args: args });
     if (side.calls.length > 1000) side.calls.shift();

@@ -39,18 +39,18 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
       first.push(await page.evaluate(() => Module.firstFrameAt));
       if (i === 4) {
         // Taps between frames: each reaches the game in the frame after it.
-        await page.waitForFunction(() => Module._pellmore_web_time() > 2);
+        await page.waitForFunction(() => Module._web_time() > 2);
         const late = [];
         for (let t = 0; t < 20; ++t) {
           late.push(await page.evaluate(() => new Promise((resolve) => {
             requestAnimationFrame(() => setTimeout(() => {
               const c = document.getElementById('canvas');
-              const at = Module._pellmore_web_frames();
+              const at = Module._web_frames();
               for (const type of ['pointerdown', 'pointerup'])
                 c.dispatchEvent(new PointerEvent(type, { clientX: 20, clientY: 20, pointerId: 1,
                   isPrimary: true, button: 0, pointerType: 'mouse', bubbles: true }));
-              const wait = () => Module._pellmore_web_input_frame() > at
-                ? resolve(Module._pellmore_web_input_frame() - at) : requestAnimationFrame(wait);
+              const wait = () => Module._web_input_frame() > at
+                ? resolve(Module._web_input_frame() - at) : requestAnimationFrame(wait);
               wait();
             }, 0));
           })));
@@ -67,8 +67,8 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     const page = await context.newPage();
     await page.setViewport({ width: 675, height: 1200, deviceScaleFactor: 1 });
     await page.goto(base + '?trace&frame=1080x1920&script=' + encodeURIComponent(script));
-    await page.waitForFunction(() => Module.pellmoreTrace().includes('"kind":"stats"'), { timeout: 240000 });
-    const stats = (await page.evaluate(() => Module.pellmoreTrace())).split('\n')
+    await page.waitForFunction(() => Module.webTrace().includes('"kind":"stats"'), { timeout: 240000 });
+    const stats = (await page.evaluate(() => Module.webTrace())).split('\n')
       .filter((l) => l.includes('"kind":"stats"')).map((l) => JSON.parse(l))[0];
     console.log(`page frame work: p50 ${stats.work_p50_ms} ms, p99 ${stats.work_p99_ms} ms, max ${stats.work_max_ms} ms over ${stats.drawn_frames} drawn frames`);
     await context.close();

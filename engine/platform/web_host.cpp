@@ -28,25 +28,25 @@ namespace eng::platform {
 namespace {
 
 // The page's side of each call: web/page.js.
-EM_JS(int, pellmore_in_page, (), { return typeof document == 'object' ? 1 : 0; });
-EM_JS(void, pellmore_canvas_size, (int* w, int* h), {
-  var s = Module["pellmoreCanvasSize"]();
+EM_JS(int, page_here, (), { return typeof document == 'object' ? 1 : 0; });
+EM_JS(void, page_canvas_size, (int* w, int* h), {
+  var s = Module["webCanvasSize"]();
   HEAP32[w >> 2] = s[0];
   HEAP32[h >> 2] = s[1];
 });
-EM_JS(void, pellmore_present, (const void* pixels, int w, int h, int x, int y),
-      { Module["pellmorePresent"](HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, x, y); });
-EM_JS(void, pellmore_page_event, (const char* what), {
-  var f = Module["pellmore" + UTF8ToString(what)];
+EM_JS(void, page_present, (const void* pixels, int w, int h, int x, int y),
+      { Module["webPresent"](HEAPU8.subarray(pixels, pixels + w * h * 4), w, h, x, y); });
+EM_JS(void, page_event, (const char* what), {
+  var f = Module["web" + UTF8ToString(what)];
   if (f) f();
 });
 // For tests and measurements (page.js: ?fixed, ?hold=N): frames of one sixtieth of a second
 // each, as a script plays them, and a stop after N frames.
-EM_JS(int, pellmore_fixed_step, (), { return Module["pellmoreFixedStep"] ? 1 : 0; });
-EM_JS(int, pellmore_hold_at, (), { return Module["pellmoreHoldAt"] | 0; });
-EM_JS(void, pellmore_java_call, (const char* cls, const char* method, const char* args), {
-  if (Module["pellmoreJavaCall"])
-    Module["pellmoreJavaCall"](UTF8ToString(cls), UTF8ToString(method), UTF8ToString(args));
+EM_JS(int, page_fixed_step, (), { return Module["webFixedStep"] ? 1 : 0; });
+EM_JS(int, page_hold_at, (), { return Module["webHoldAt"] | 0; });
+EM_JS(void, page_java_call, (const char* cls, const char* method, const char* args), {
+  if (Module["webJavaCall"])
+    Module["webJavaCall"](UTF8ToString(cls), UTF8ToString(method), UTF8ToString(args));
 });
 
 WebHost* g_running = nullptr;
@@ -64,7 +64,7 @@ class PageSide : public jni::Backend {
     jni::Value v = jni::hostBackend().invoke(info, args);
     nlohmann::json list = nlohmann::json::array();
     for (const jni::Arg& a : args) std::visit([&list](const auto& x) { list.push_back(x); }, a);
-    pellmore_java_call(info.className.c_str(), info.methodName.c_str(), list.dump().c_str());
+    page_java_call(info.className.c_str(), info.methodName.c_str(), list.dump().c_str());
     return v;
   }
   void release(jni::MethodInfo& info) override { jni::hostBackend().release(info); }
@@ -80,7 +80,7 @@ WebHost::~WebHost() {
   if (g_running == this) g_running = nullptr;
 }
 
-bool WebHost::inPage() { return pellmore_in_page() != 0; }
+bool WebHost::inPage() { return page_here() != 0; }
 
 WebHost* WebHost::running() { return g_running; }
 
@@ -157,7 +157,7 @@ Presented WebHost::present(Session& session) {
   Presented out;
   const auto begun = Clock::now();
   int cw = 0, ch = 0;
-  pellmore_canvas_size(&cw, &ch);
+  page_canvas_size(&cw, &ch);
   const FrameSize f = frameSize();
   picture_ = fitFrame(cw, ch, static_cast<int>(f.width), static_cast<int>(f.height));
   if (picture_.w < 1 || picture_.h < 1) return out;
@@ -169,14 +169,14 @@ Presented WebHost::present(Session& session) {
   session.drawFrame(r);
   const std::uint32_t* pixels = renderer_->pixels();
   const auto presenting = Clock::now();
-  pellmore_present(pixels, picture_.w, picture_.h, picture_.x, picture_.y);
+  page_present(pixels, picture_.w, picture_.h, picture_.x, picture_.y);
   out.drawn = true;
   out.at = Clock::now();
   out.drawMs = std::chrono::duration<double, std::milli>(presenting - begun).count();
   out.presentMs = std::chrono::duration<double, std::milli>(out.at - presenting).count();
   if (!firstFrameShown_) {
     firstFrameShown_ = true;
-    pellmore_page_event("FirstFrame");
+    page_event("FirstFrame");
   }
   return out;
 }
@@ -194,7 +194,7 @@ void WebHost::frame() {
   ++frames_;
   if (holdAt_ > 0 && frames_ == holdAt_) {
     emscripten_pause_main_loop();
-    pellmore_page_event("Held");
+    page_event("Held");
   }
   if (!session_->done()) return;
   // The game ended (the title's back key): the page has nothing more to show.
@@ -202,16 +202,16 @@ void WebHost::frame() {
   session_ = nullptr;
   launch_->finish(0);
   launch_.reset();
-  pellmore_page_event("Ended");
+  page_event("Ended");
 }
 
 void WebHost::playLive(std::unique_ptr<Launch> launch) {
   launch_ = std::move(launch);
   session_ = &launch_->session();
   g_running = this;
-  fixedStep_ = pellmore_fixed_step() != 0;
-  holdAt_ = pellmore_hold_at();
-  pellmore_page_event("Started");
+  fixedStep_ = page_fixed_step() != 0;
+  holdAt_ = page_hold_at();
+  page_event("Started");
   // No frame rate of our own: the browser's refresh. The last argument makes this call never
   // return, so main does not go on to take the game down.
   emscripten_set_main_loop_arg([](void* self) { static_cast<WebHost*>(self)->frame(); }, this, 0,
@@ -248,38 +248,38 @@ bool writePoint(std::optional<Vec2> p, float* out) {
 
 // What web/page.js calls, by these names.
 extern "C" {
-EMSCRIPTEN_KEEPALIVE void pellmore_web_pointer(int kind, float x, float y) {
+EMSCRIPTEN_KEEPALIVE void web_pointer(int kind, float x, float y) {
   using eng::platform::WebHost;
   if (WebHost* h = WebHost::running())
     h->pointer(static_cast<WebHost::Pointer>(std::clamp(kind, 0, 2)), x, y);
 }
-EMSCRIPTEN_KEEPALIVE void pellmore_web_key(int down) {
+EMSCRIPTEN_KEEPALIVE void web_key(int down) {
   if (auto* h = eng::platform::WebHost::running()) h->backKey(down != 0);
 }
-EMSCRIPTEN_KEEPALIVE void pellmore_web_visible(int shown) {
+EMSCRIPTEN_KEEPALIVE void web_visible(int shown) {
   if (auto* h = eng::platform::WebHost::running()) h->visible(shown != 0);
 }
 // The game's time in seconds, and the frames played, as the trace counts them.
-EMSCRIPTEN_KEEPALIVE double pellmore_web_time() { return eng::simTime(); }
-EMSCRIPTEN_KEEPALIVE double pellmore_web_frames() {
+EMSCRIPTEN_KEEPALIVE double web_time() { return eng::simTime(); }
+EMSCRIPTEN_KEEPALIVE double web_frames() {
   auto* h = eng::platform::WebHost::running();
   return h ? static_cast<double>(h->frames()) : 0;
 }
 // The last frame that handed the page's input to the game.
-EMSCRIPTEN_KEEPALIVE double pellmore_web_input_frame() {
+EMSCRIPTEN_KEEPALIVE double web_input_frame() {
   auto* h = eng::platform::WebHost::running();
   return h ? static_cast<double>(h->inputFrame()) : 0;
 }
 // Where a test taps, in canvas pixels: the centre of the N-th visible sprite showing PICTURE,
 // or a point of the running screen's layer (as a script's tap-sprite and tap-layer). 0: none.
-EMSCRIPTEN_KEEPALIVE int pellmore_web_sprite(const char* picture, int nth, float* out) {
+EMSCRIPTEN_KEEPALIVE int web_sprite(const char* picture, int nth, float* out) {
   using namespace eng::platform;
   WebHost* h = WebHost::running();
   if (!h || nth < 1) return 0;
   const auto p = visibleSpriteCentre(picture, nth);
   return p && writePoint(h->designToCanvas(*p), out) ? 1 : 0;
 }
-EMSCRIPTEN_KEEPALIVE int pellmore_web_layer_point(float x, float y, float* out) {
+EMSCRIPTEN_KEEPALIVE int web_layer_point(float x, float y, float* out) {
   using namespace eng::platform;
   WebHost* h = WebHost::running();
   eng::Node* layer = h ? runningScreenLayer() : nullptr;

@@ -6,8 +6,8 @@
 namespace {
 // The page script (web/page.js) answers; under node there is none, and the files are the
 // host's own.
-EM_JS(void, pellmore_keep_file, (const char* path), {
-  if (Module["pellmoreKeepFile"]) Module["pellmoreKeepFile"](UTF8ToString(path));
+EM_JS(void, page_keep_file, (const char* path), {
+  if (Module["webKeepFile"]) Module["webKeepFile"](UTF8ToString(path));
 });
 }  // namespace
 #endif
@@ -16,7 +16,7 @@ namespace eng::browser {
 
 void keepFile([[maybe_unused]] const std::string& path) {
 #ifdef __EMSCRIPTEN__
-  pellmore_keep_file(path.c_str());
+  page_keep_file(path.c_str());
 #endif
 }
 

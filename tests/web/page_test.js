@@ -67,18 +67,18 @@ async function openGame(query, size) {
 async function waitFirstFrame(page) {
   await page.waitForFunction(() => Module.firstFrameAt > 0 || Module.ended, { timeout: 60000 });
 }
-const gameTime = (page) => page.evaluate(() => Module._pellmore_web_time());
-const trace = async (page) => (await page.evaluate(() => Module.pellmoreTrace()))
+const gameTime = (page) => page.evaluate(() => Module._web_time());
+const trace = async (page) => (await page.evaluate(() => Module.webTrace()))
   .split('\n').filter(Boolean).map((l) => JSON.parse(l));
 const scenes = async (page) => (await trace(page)).filter((e) => e.kind === 'scene');
 
 // Waits until SCENE runs and has settled for a second of game time (its fade and entry).
 async function settleOn(page, scene) {
   await page.waitForFunction((name) => {
-    const lines = Module.pellmoreTrace().split('\n').filter((l) => l.includes('"kind":"scene"'));
+    const lines = Module.webTrace().split('\n').filter((l) => l.includes('"kind":"scene"'));
     if (!lines.length) return false;
     const last = JSON.parse(lines[lines.length - 1]);
-    return last.scene === name && Module._pellmore_web_time() > last.t + 1.5;
+    return last.scene === name && Module._web_time() > last.t + 1.5;
   }, { timeout: 30000 }, scene);
 }
 
@@ -98,13 +98,13 @@ async function press(page, at, how) {
   await frames(page, 3);
 }
 async function frames(page, n) {
-  const from = await page.evaluate(() => Module._pellmore_web_frames());
-  await page.waitForFunction((f) => Module._pellmore_web_frames() >= f, { timeout: 10000 },
+  const from = await page.evaluate(() => Module._web_frames());
+  await page.waitForFunction((f) => Module._web_frames() >= f, { timeout: 10000 },
     from + n);
 }
 const sprite = (page, picture, nth) =>
-  page.evaluate((p, n) => Module.pellmoreWhereSprite(p, n), picture, nth || 1);
-const inLayer = (page, x, y) => page.evaluate((a, b) => Module.pellmoreWhereInLayer(a, b), x, y);
+  page.evaluate((p, n) => Module.webWhereSprite(p, n), picture, nth || 1);
+const inLayer = (page, x, y) => page.evaluate((a, b) => Module.webWhereInLayer(a, b), x, y);
 
 // Title, character, hub, and the shop (hub tile 4), by mouse and by touch.
 async function toShop(page) {
@@ -173,7 +173,7 @@ test('a design chosen in the shop\'s placement mode is there after a reload', as
   const kept = (await trace(page)).filter((e) => e.kind === 'store' && e.key === 'FOOD_PITEM1');
   assert.deepEqual(kept.map((e) => e.value), [1, 2]);
   assert.ok(await sprite(page, 'QRVN_031020_Fv_Chair2.png'), 'the new chairs are not shown');
-  await page.waitForFunction(() => Module.pellmoreSavesPending() === 0);
+  await page.waitForFunction(() => Module.webSavesPending() === 0);
 
   await page.reload();
   await waitFirstFrame(page);
