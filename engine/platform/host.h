@@ -54,8 +54,8 @@ class Host {
   virtual std::string assetRoot() const;
   // The sound the game plays through.
   virtual std::unique_ptr<AudioEngine> makeAudio() = 0;
-  // The saved game's file is closed and complete: a host whose files are not the disk's copies
-  // it out here.
+  // The saved game's file is complete: after every flush that wrote to it, and once it is
+  // closed. A host whose files are not the disk's copies it out here.
   virtual void storeWritten() {}
 };
 

@@ -49,6 +49,7 @@ bool Session::start() {
       covered_ = covered;
       updateBackground();
     });
+  store().setFlushedHook([this] { host_.storeWritten(); });
   if (nativeInit_) nativeInit_();
   Application* app = Application::getInstance();
   if (!app) {
@@ -178,6 +179,7 @@ void Session::shutdown() {
   host_.close();
   setAudio(nullptr);
   store().close();
+  store().setFlushedHook(nullptr);
   host_.storeWritten();
   trace::setSink(nullptr);
 }

@@ -15,9 +15,6 @@
 
 #include "core/background_thread.h"
 #include "core/trace.h"
-#ifdef __EMSCRIPTEN__
-#include "store/browser_save.h"
-#endif
 
 namespace eng {
 namespace fs = std::filesystem;
@@ -414,9 +411,7 @@ bool KeyValueStore::flush() {
       return false;
     }
   }
-#ifdef __EMSCRIPTEN__
-  if (db_) browser::keepFile(path_);
-#endif
+  if (db_ && onFlushed_) onFlushed_();
   flushFailing_ = false;
   for (auto& [key, value] : pending_) committed_[key] = value;
   pending_.clear();

@@ -11,6 +11,7 @@
 // booleans share one value per key (a boolean is stored as 0 or 1).
 //
 // Until open() succeeds the store lives in memory only, so tests and tools can use it freely.
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -47,6 +48,9 @@ class KeyValueStore {
   // writes then stay pending (and readable) for the next flush. A failure is reported on
   // stderr once, until a flush succeeds again.
   bool flush();
+  // Called after every flush that committed writes to the file: a host whose files are not
+  // the disk's (a browser page's) copies the file out there, in flush order.
+  void setFlushedHook(std::function<void()> hook) { onFlushed_ = std::move(hook); }
 
   bool isPersistent() const { return db_ != nullptr; }
   // The database file ("" while memory-only).
@@ -63,6 +67,7 @@ class KeyValueStore {
   std::string path_;
   std::string movedAside_;
   bool flushFailing_ = false;
+  std::function<void()> onFlushed_;
   std::map<std::string, long long> committed_;
   std::map<std::string, long long> pending_;
 };

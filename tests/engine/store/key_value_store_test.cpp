@@ -180,6 +180,38 @@ TEST(KeyValueStore, FailedFlushKeepsTheWritesPending) {
   EXPECT_EQ(s.getInteger("SLampNO"), 2);
 }
 
+// The host's copy of the file follows every flush that wrote to it, and only those.
+TEST(KeyValueStore, TheFlushedHookFollowsEveryFlushThatWroteTheFile) {
+  TempDir dir;
+  const std::string sub = dir.str() + "/data";
+  KeyValueStore s;
+  int calls = 0;
+  s.setFlushedHook([&] { ++calls; });
+  s.setInteger("SLampNO", 1);
+  EXPECT_TRUE(s.flush());  // memory-only: no file to copy
+  EXPECT_EQ(calls, 0);
+  ASSERT_TRUE(s.open(sub));
+  s.setInteger("SLampNO", 2);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(calls, 1);
+  EXPECT_TRUE(s.flush());  // nothing pending: the file is as it was
+  EXPECT_EQ(calls, 1);
+  s.setInteger("SLampNO", 3);
+  EXPECT_TRUE(s.flush());
+  EXPECT_EQ(calls, 2);
+  // A failed commit is not a file worth keeping.
+  KeyValueStore failing;
+  int failedCalls = 0;
+  failing.setFlushedHook([&] { ++failedCalls; });
+  ASSERT_TRUE(failing.open(dir.str() + "/gone"));
+  fs::remove_all(dir.str() + "/gone");
+  failing.setInteger("SLampNO", 4);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(failing.flush());
+  ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(failedCalls, 0);
+}
+
 TEST(KeyValueStore, ARunOfFailedFlushesIsReportedOnce) {
   TempDir dir;
   std::string sub = dir.str() + "/data";
