@@ -424,6 +424,9 @@ TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry&
   --decoding_;
   TexturePtr tex = d.tex;
   if (gen == generation_ && finish(name, std::move(d))) {
+    // Pictures decoded ahead add up while nothing asks for one (a hub shown for seconds):
+    // what nothing draws goes as each comes in, not at the next get().
+    trimToBudget();
     if (unfilled) {
       unfilled_.push_back(tex);
       startWorkers();

@@ -230,6 +230,28 @@ TEST_F(TextureCacheTest, OverTheBudgetOnlyPicturesNothingHoldsAreReleasedOldestF
   EXPECT_TRUE(cache.contains("p0.png"));
 }
 
+// A screen shown for a while asks for nothing: the pictures decoded ahead for the next ones
+// still push out what nothing draws as they come, not at the next ask.
+TEST_F(TextureCacheTest, PicturesDecodedAheadReleaseIdleOnesAsTheyArrive) {
+  for (int i = 0; i < 4; ++i)
+    ASSERT_TRUE(savePng(Image(16, 16, {9, 9, 9, 255}), dir.file("a" + std::to_string(i) + ".png")));
+  const std::size_t one = 16 * 16 * 4;
+  cache.setBudget(2 * one);
+  auto shown = cache.get("a0.png");
+  cache.get("a1.png");  // the screen before's, idle now
+  cache.preload({"a2.png"});
+  cache.waitForPreloads();
+  EXPECT_LE(cache.bytes(), 2 * one);
+  EXPECT_FALSE(cache.contains("a1.png"));
+  EXPECT_TRUE(cache.contains("a0.png")) << "drawn: stays";
+  EXPECT_TRUE(cache.contains("a2.png")) << "preloaded: stays until asked for";
+  // Nothing idle left to let go: what is drawn and preloaded goes over the budget.
+  cache.preload({"a2.png", "a3.png"});
+  cache.waitForPreloads();
+  EXPECT_TRUE(cache.contains("a0.png") && cache.contains("a2.png") && cache.contains("a3.png"));
+  EXPECT_EQ(cache.bytes(), 3 * one);
+}
+
 TEST_F(TextureCacheTest, TheRunningScreensPicturesStayWhateverTheBudget) {
   for (int i = 0; i < 3; ++i)
     ASSERT_TRUE(savePng(Image(16, 16, {9, 9, 9, 255}), dir.file("k" + std::to_string(i) + ".png")));
