@@ -46,7 +46,41 @@ const std::map<std::string, std::vector<std::string>>& kGroups() {
   return table;
 }
 
+std::map<std::string, PictureFilter>& filters() {
+  static std::map<std::string, PictureFilter> f;
+  return f;
+}
+
+// A screen's filter decides over the groups of its own (not the shared ones every screen has).
+bool drawnNow(const std::string& group, const std::string& picture) {
+  for (const auto& [screen, drawn] : filters()) {
+    const auto own = kGroups().find(screen);
+    if (own == kGroups().end()) continue;
+    const std::vector<std::string>& gs = own->second;
+    if (std::find(gs.begin(), gs.end(), group) != gs.end() && !drawn(picture)) return false;
+  }
+  return true;
+}
+
+std::vector<std::string> picturesFor(const std::vector<std::string>& groupNames,
+                                     std::size_t maxBytes,
+                                     const std::vector<std::string>& held = {}) {
+  if (filters().empty()) return groups().pictures(groupNames, maxBytes, held);
+  return groups().pictures(groupNames, maxBytes, held, drawnNow);
+}
+
 }  // namespace
+
+void setPictureFilter(const std::string& screenClass, PictureFilter drawn) {
+  if (drawn)
+    filters()[screenClass] = std::move(drawn);
+  else
+    filters().erase(screenClass);
+}
+
+std::vector<std::string> picturesOf(const std::string& screenClass, std::size_t maxBytes) {
+  return picturesFor(groupsOf(screenClass), maxBytes);
+}
 
 std::vector<std::string> groupsOf(const std::string& screenClass) {
   const auto it = kGroups().find(screenClass);
@@ -99,17 +133,17 @@ void screens(const std::vector<std::string>& screenClasses, const std::string& r
   const std::size_t budget = cache.budget();
   // Within the budget with the running screen's own pictures, so nothing preloaded is
   // decoded only to be released.
-  cache.preload(groups().pictures(wanted, budget ? budget : SIZE_MAX, groupsOf(running)));
+  cache.preload(picturesFor(wanted, budget ? budget : SIZE_MAX, groupsOf(running)));
 }
 
 void chosen(const std::string& screenClass) {
   if (groups().empty()) return;
-  eng::textureCache().preloadFirst(groups().pictures(groupsOf(screenClass), SIZE_MAX));
+  eng::textureCache().preloadFirst(picturesOf(screenClass, SIZE_MAX));
 }
 
 void keepRunning(const std::string& screenClass) {
   if (groups().empty()) return;
-  eng::textureCache().keep(groups().pictures(groupsOf(screenClass), SIZE_MAX));
+  eng::textureCache().keep(picturesOf(screenClass, SIZE_MAX));
 }
 
 void install() {

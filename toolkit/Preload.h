@@ -3,6 +3,8 @@
 // it decoded, and their skeletons parsed, on background threads, from what the manifest lists for
 // them, so that building them waits for nothing. Scene changes and their timing stay exactly as
 // they are.
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,13 @@ void screens(const std::vector<std::string>& screenClasses, const std::string& r
 void chosen(const std::string& screenClass);
 // Keeps the pictures this screen draws out of the texture budget's reach while it runs.
 void keepRunning(const std::string& screenClass);
+// Which of its groups' pictures a screen draws as things stand (its view, the designs
+// chosen), for a screen whose groups hold far more than one showing of it draws. Asked each time
+// its pictures are preloaded, kept or chosen; without one, all of them.
+using PictureFilter = std::function<bool(const std::string& picture)>;
+void setPictureFilter(const std::string& screenClass, PictureFilter drawn);
+// The pictures `screenClass` draws now, within `maxBytes` (see eng::PictureGroups::pictures).
+std::vector<std::string> picturesOf(const std::string& screenClass, std::size_t maxBytes);
 // Reads the manifest from the asset folder; every scene that comes in keeps its own pictures
 // and preloads those of the screens that may follow.
 void install();

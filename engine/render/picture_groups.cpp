@@ -112,14 +112,18 @@ std::vector<std::string> PictureGroups::skeletons(const std::vector<std::string>
 
 std::vector<std::string> PictureGroups::pictures(const std::vector<std::string>& groups,
                                                  std::size_t maxBytes,
-                                                 const std::vector<std::string>& held) const {
+                                                 const std::vector<std::string>& held,
+                                                 const Drawn& drawn) const {
   std::vector<std::string> out;
   std::set<std::string, std::less<>> seen;
   std::size_t total = 0;
+  const auto wanted = [&drawn](const std::string& g, const Picture& p) {
+    return !drawn || drawn(g, p.name);
+  };
   for (const std::string& g : held)
     if (const auto it = groups_.find(g); it != groups_.end())
       for (const Picture& p : it->second)
-        if (seen.insert(p.name).second) total += p.bytes;
+        if (wanted(g, p) && seen.insert(p.name).second) total += p.bytes;
   for (const std::string& g : groups) {
     const auto it = groups_.find(g);
     if (it == groups_.end()) continue;
@@ -129,7 +133,7 @@ std::vector<std::string> PictureGroups::pictures(const std::vector<std::string>&
     std::set<std::string, std::less<>> inGroup;
     std::size_t bytes = 0;
     for (const Picture& p : it->second)
-      if (!seen.count(p.name) && inGroup.insert(p.name).second) {
+      if (wanted(g, p) && !seen.count(p.name) && inGroup.insert(p.name).second) {
         fresh.push_back(p.name);
         bytes += p.bytes;
       }

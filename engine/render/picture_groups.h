@@ -2,6 +2,7 @@
 // The pictures and skeletons each group of the asset manifest lists, so a game can decode and
 // parse ahead what its next screens draw.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,8 +20,11 @@ class PictureGroups {
   // it still have their turn; an unknown group adds nothing. A skeleton's atlas pages come under
   // their absolute paths, the names the skeleton draws them by. The pictures of the `held`
   // groups (already decoded) are left out and their size counts first.
+  // With `drawn`, only the pictures it takes (asked with their group) count or come.
+  using Drawn = std::function<bool(const std::string& group, const std::string& picture)>;
   std::vector<std::string> pictures(const std::vector<std::string>& groups, std::size_t maxBytes,
-                                    const std::vector<std::string>& held = {}) const;
+                                    const std::vector<std::string>& held = {},
+                                    const Drawn& drawn = {}) const;
 
   // The skeletons these groups use (the manifest's names, without ".json"), each once.
   std::vector<std::string> skeletons(const std::vector<std::string>& groups) const;

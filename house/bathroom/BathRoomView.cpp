@@ -1,9 +1,13 @@
 #include "house/bathroom/BathRoomView.h"
 
+#include <string_view>
+
 #include "app/Globals.h"
 #include "house/bathroom/BathDecorView.h"
 #include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathTubView.h"
+#include "store/key_value_store.h"
+#include "toolkit/Preload.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -21,7 +25,70 @@ const RoomTable kBathRoomTable{
         {"BasingNo", {133, 646}, 10.f},
     },
 };
+
+// Which views draw a picture of the bathroom's (a bit for each view), and for which stored
+// design; 0 for a name the bathroom does not know.
+struct Drawn {
+  unsigned views = 0;
+  const char* designKey = nullptr;
+  int design = -1;
+};
+constexpr unsigned bit(int view) { return 1u << view; }
+
+Drawn drawnBy(std::string_view name) {
+  constexpr std::string_view kShopItem = "QRVN_031020_Shop_Item", kBath = "QRVN_031020_BathV_";
+  if (name.starts_with(kShopItem)) return {bit(BathRoomView::RoomView)};
+  if (!name.starts_with(kBath)) return {};
+  name.remove_prefix(kBath.size());
+  // A design picture: a kind, its design's digit, the rest.
+  const auto design = [&name](std::string_view kind, const char* key, unsigned views, Drawn& out) {
+    if (!name.starts_with(kind) || name.size() <= kind.size()) return false;
+    const char d = name[kind.size()];
+    if (d < '0' || d > '9') return false;
+    out = {views, key, d - '0'};
+    return true;
+  };
+  constexpr unsigned room = bit(BathRoomView::RoomView), mirror = bit(BathRoomView::MirrorView),
+                     tub = bit(BathRoomView::BathView);
+  Drawn d;
+  if (design("MBG", "WallNO", room, d) || design("Basing", "BasingNo", room, d) ||
+      design("BGF", "WallNO", tub, d) || design("BG", "WallNO", tub, d))
+    return d;
+  if (design("Bath", "TubNO", tub, d)) {
+    // The room shows the tub still: its back, first frame, front and shade.
+    const std::string_view part = name.substr(5);
+    for (std::string_view still : {"Bck.", "Anim1.", "Frnt.", "Shade."})
+      if (part.starts_with(still)) d.views |= room;
+    return d;
+  }
+  for (std::string_view t : {"WaterDrop", "ToolTab", "S2"})
+    if (name.starts_with(t)) return {tub};
+  for (std::string_view m : {"BashingBG", "Mirror", "Tool", "UTool", "Ch2ZoomBG", "Cavities"})
+    if (name.starts_with(m)) return {mirror};
+  return {};
+}
+
+// Set before any screen preloads the bathroom's pictures.
+const bool kPicturesFiltered = [] {
+  Preload::setPictureFilter("BathRoomView", &BathRoomView::drawsSoon);
+  return true;
+}();
 }  // namespace
+
+bool BathRoomView::drawsSoon(const std::string& picture) {
+  const Drawn d = drawnBy(picture);
+  if (d.views == 0) return true;
+  const bool placing = ItemPurchase;
+  const int view = RSCENENO;
+  // The room leads to the mirror, the mirror to the tub.
+  const unsigned soon = (view >= RoomView && view <= BathView ? bit(view) : 0u) |
+                        (!placing && view >= RoomView && view < BathView ? bit(view + 1) : 0u);
+  if (!(d.views & soon)) return false;
+  // Shop items show only in the placement popup; while placing, any design may be chosen.
+  if (picture.starts_with("QRVN_031020_Shop_Item")) return placing && view == RoomView;
+  if (!d.designKey || (placing && (d.views & bit(RoomView)) && view == RoomView)) return true;
+  return store().getInteger(d.designKey) == d.design;
+}
 
 BathRoomView::BathRoomView() : RoomFrame("BathRoomView", kBathRoomTable) {}
 

@@ -5,6 +5,7 @@
 // nothing of a view survives a rebuild. The scene keeps what they share: the top bar, the
 // room frame's bar and placement popup, the touch lock and the care machinery.
 #include <memory>
+#include <string>
 
 #include "house/RoomFrame.h"
 #include "toolkit/CareSteps.h"
@@ -38,6 +39,11 @@ class BathRoomView : public RoomFrame {
   const CareSteps& care() const { return care_; }
   bool dragging(int flag) const { return care_.dragging(flag); }
   bool loopSoundPlaying() const { return care_.loopSoundPlaying(); }
+
+  // Whether the view to be built (RSCENENO) or the one it leads to draws this picture, with the
+  // designs stored (any design while one is being placed): what is decoded ahead and kept of
+  // the bathroom's pictures, a fifth of them. Pictures not of the bathroom are not judged.
+  static bool drawsSoon(const std::string& picture);
 
   // The view built, or null when the scene shows another one.
   BathDecorView* decorView() const { return decor_.get(); }

@@ -40,6 +40,8 @@ namespace {
 struct PreparedScreen {
   const char* screenClass;
   std::function<ScenePtr()> make;
+  const char* name = nullptr;     // for a case of a class shown in another state
+  std::function<void()> state{};  // set before the screen before it prepares it
 };
 
 // On the store a first run leaves (each room shows its first designs).
@@ -51,6 +53,7 @@ TEST_P(PreparedAhead, IsBuiltAndDrawnWithoutReadingAFile) {
   spine::skeletonCache().clear();
   Preload::install();
   Director::get().onSceneEntered = nullptr;  // only what the screen itself reads counts
+  if (screen.state) screen.state();
   Preload::screens({screen.screenClass});
   textureCache().waitForPreloads();
   spine::skeletonCache().waitForPreloads();
@@ -81,6 +84,15 @@ const PreparedScreen kScreens[] = {
     {"SleepingView", [] { return SleepingView::createScene(); }},
     {"ShopingView", [] { return ShopingView::createScene(); }},
     {"BathRoomView", [] { return BathRoomView::createScene(); }},
+    // The bathroom decodes ahead only what the room view draws, in the stored designs.
+    {"BathRoomView", [] { return BathRoomView::createScene(); }, "BathRoomView_OtherDesigns",
+     [] {
+       store().setInteger("WallNO", 2);
+       store().setInteger("TubNO", 3);
+       store().setInteger("BasingNo", 1);
+     }},
+    {"BathRoomView", [] { return BathRoomView::createScene(); }, "BathRoomView_Placing",
+     [] { ItemPurchase = true; }},
     {"FoodView", [] { return FoodView::createScene(); }},
     {"FoodShop", [] { return FoodShop::createScene(); }},
     {"MedicalView", [] { return MedicalView::createScene(); }},
@@ -90,6 +102,9 @@ const PreparedScreen kScreens[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Screens, PreparedAhead, ::testing::ValuesIn(kScreens),
-                         [](const auto& info) { return std::string(info.param.screenClass); });
+                         [](const auto& info) {
+                           return std::string(info.param.name ? info.param.name
+                                                              : info.param.screenClass);
+                         });
 
 }  // namespace

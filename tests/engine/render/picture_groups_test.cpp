@@ -70,6 +70,20 @@ TEST(PictureGroups, CountsWhatAPictureDecodesToAndLeavesOutWhatTheRunningScreenH
   EXPECT_EQ(g.pictures({"next"}, wall + bar + floor, {"room"}),
             (std::vector<std::string>{"floor.png"}));
   EXPECT_TRUE(g.pictures({"next"}, wall + bar + floor - 1, {"room"}).empty());
+  // A screen that draws only part of its groups: what it leaves out neither comes nor counts,
+  // held or listed, and the filter is asked with each picture's own group.
+  const auto noWall = [](const std::string& group, const std::string& picture) {
+    return !(group == "room" && picture == "wall.png");
+  };
+  EXPECT_EQ(g.pictures({"room", "next"}, bar + floor, {}, noWall),
+            (std::vector<std::string>{"bar.png", "floor.png"}));
+  EXPECT_EQ(g.pictures({"next"}, bar + floor, {"room"}, noWall),
+            (std::vector<std::string>{"floor.png"}));
+  const auto noBarInNext = [](const std::string& group, const std::string& picture) {
+    return !(group == "next" && picture == "bar.png");
+  };
+  EXPECT_EQ(g.pictures({"next", "room"}, SIZE_MAX, {}, noBarInNext),
+            (std::vector<std::string>{"floor.png", "wall.png", "bar.png"}));
 }
 
 TEST(PictureGroups, AGroupThatDoesNotFitWholeIsPassedOverForTheOnesAfterIt) {

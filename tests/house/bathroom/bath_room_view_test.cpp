@@ -103,3 +103,56 @@ TEST_F(RoomViewTest, TheBackKeyAsksBeforeLeavingInEveryView) {
     h.frame();
   }
 }
+
+// What is decoded ahead and kept of the bathroom: the view to be built and the one it leads
+// to, in the stored designs; while placing, the room in every design and the popup's items.
+TEST_F(RoomViewTest, OnlyTheViewsSoonShownAndTheirDesignsArePreparedAhead) {
+  store().setInteger("WallNO", 2);
+  store().setInteger("TubNO", 1);
+  store().setInteger("BasingNo", 3);
+  struct Case {
+    int view;
+    bool placing;
+    const char* picture;
+    bool soon;
+  };
+  const Case cases[] = {
+      {0, false, "QRVN_031020_BathV_MBG2.png", true},
+      {0, false, "QRVN_031020_BathV_MBG1.png", false},
+      {0, false, "QRVN_031020_BathV_Basing3.png", true},
+      {0, false, "QRVN_031020_BathV_Basing0.png", false},
+      {0, false, "QRVN_031020_BathV_Bath1Anim1.png", true},
+      {0, false, "QRVN_031020_BathV_Bath1Anim10.png", false},
+      {0, false, "QRVN_031020_BathV_Bath2Bck.png", false},
+      {0, false, "QRVN_031020_BathV_MirrorF.png", true},  // the basin leads to the mirror
+      {0, false, "QRVN_031020_BathV_Tool1.png", true},
+      {0, false, "QRVN_031020_BathV_ToolTab.png", false},  // the tub's, two views on
+      {0, false, "QRVN_031020_BathV_BGF2.png", false},
+      {0, false, "QRVN_031020_Shop_Item21.png", false},
+      {0, true, "QRVN_031020_Shop_Item21.png", true},
+      {0, true, "QRVN_031020_BathV_MBG1.png", true},
+      {0, true, "QRVN_031020_BathV_Bath3Shade.png", true},
+      {0, true, "QRVN_031020_BathV_Bath3UAnim2.png", false},
+      {0, true, "QRVN_031020_BathV_MirrorF.png", false},
+      {1, false, "QRVN_031020_BathV_Cavities4.png", true},
+      {1, false, "QRVN_031020_BathV_BGF2.png", true},
+      {1, false, "QRVN_031020_BathV_BG2.png", true},
+      {1, false, "QRVN_031020_BathV_BG0.png", false},
+      {1, false, "QRVN_031020_BathV_MBG2.png", false},
+      {2, false, "QRVN_031020_BathV_Bath1UAnim10.png", true},
+      {2, false, "QRVN_031020_BathV_Bath0UAnim10.png", false},
+      {2, false, "QRVN_031020_BathV_S2Tool4S.png", true},
+      {2, false, "QRVN_031020_BathV_WaterDrop.png", true},
+      {2, false, "QRVN_031020_BathV_Ch2ZoomBG.png", false},
+      {2, false, "QRVN_031020_BathV_Basing3.png", false},
+      // Not the bathroom's to judge: the shared bar, the salon's own BathV pictures.
+      {2, false, "QRVN_031020_BathV_PBBck.png", true},
+      {1, false, "UI_Back.png", true},
+  };
+  for (const Case& c : cases) {
+    RSCENENO = c.view;
+    ItemPurchase = c.placing;
+    EXPECT_EQ(BathRoomView::drawsSoon(c.picture), c.soon)
+        << c.picture << " in view " << c.view << (c.placing ? " placing" : "");
+  }
+}
