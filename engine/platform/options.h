@@ -7,11 +7,10 @@
 
 namespace eng::platform {
 
-// A window keeps more pictures, so that going back and forth never decodes twice; a headless
-// run has no frame to miss and keeps its memory small. Preloading fills the window's budget
-// beside the running screen's own pictures: 48 MiB of the trimmed pack keeps every first visit
-// within its time and the window's peak near 100 MiB (64 took it to 120).
-inline constexpr unsigned kWindowTextureBudgetMiB = 48;
+// Preloading fills the window's budget beside the running screen's own pictures, which the
+// threads decode during the fade to it anyway: 16 MiB holds the next screens' pictures that a
+// build would otherwise wait for, and keeps the window's peak within 64 MiB (48 took it to 90).
+inline constexpr unsigned kWindowTextureBudgetMiB = 16;
 inline constexpr unsigned kHeadlessTextureBudgetMiB = 24;
 
 struct ShellOptions {
