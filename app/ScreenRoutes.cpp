@@ -23,6 +23,7 @@
 #include "screens/LoadingScreen.h"
 #include "screens/MainScreen.h"
 #include "screens/MiniLvlScreen.h"
+#include "toolkit/Preload.h"
 #include "toolkit/Routes.h"
 
 namespace {
@@ -70,4 +71,6 @@ static_assert(oneRowPerRoute(), "one row per route, in the order of Route");
 
 void installRoutes() {
   for (const Row& r : kScreens) setRoute(r.route, {r.screenClass, r.make});
+  // The bathroom's groups hold all three views in every design; it draws a fraction of them.
+  Preload::setPictureFilter("BathRoomView", &BathRoomView::drawsSoon);
 }

@@ -7,7 +7,6 @@
 #include "house/bathroom/BathMirrorView.h"
 #include "house/bathroom/BathTubView.h"
 #include "store/key_value_store.h"
-#include "toolkit/Preload.h"
 #include "ui/sprite.h"
 
 using namespace eng;
@@ -67,12 +66,6 @@ Drawn drawnBy(std::string_view name) {
     if (name.starts_with(m)) return {mirror};
   return {};
 }
-
-// Set before any screen preloads the bathroom's pictures.
-const bool kPicturesFiltered = [] {
-  Preload::setPictureFilter("BathRoomView", &BathRoomView::drawsSoon);
-  return true;
-}();
 }  // namespace
 
 bool BathRoomView::drawsSoon(const std::string& picture) {
