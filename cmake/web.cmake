@@ -27,6 +27,8 @@ function(pellmore_web_targets)
   # into WebAssembly's 128-bit SIMD (every browser of the last few years has it): the same
   # pixels as the scalar loops, several times sooner.
   target_compile_options(eng_render PRIVATE -msimd128 -msse2)
+  # And the screenshot deflate's byte compares (the same bytes out either way).
+  target_compile_options(eng_image PRIVATE -msimd128 -msse2)
   # The game for node (build-web/node/pellmore.js), taking the native command line. NODERAWFS:
   # the host's files as they are, so paths on the command line mean what they mean natively.
   # Synchronous compilation: node 20's fetch would otherwise be asked for the .wasm by path,

@@ -1,6 +1,5 @@
 #include "render/png_writer.h"
 
-#include <isa-l/igzip_lib.h>
 #include <libdeflate.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -9,13 +8,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "render/row_deflate.h"
+
 namespace eng {
 
 namespace {
-// ISA-L's level 0: a hash table and its default Huffman code, far quicker than zlib's level
-// 1 on screenshots. Its level 1 (a code per block) makes files a fifth smaller but is not
-// deterministic: about one process in a hundred picks other matches for the same rows.
-constexpr std::uint32_t kLevel = 0;
 constexpr std::uint32_t kMaxChunkBytes = 1u << 30;
 
 void put32(std::uint8_t* p, std::uint32_t v) {
@@ -79,11 +76,9 @@ bool writeImageData(std::FILE* f, const std::vector<Piece>& pieces) {
   return true;
 }
 
-// A thread's compressor and buffers, kept for its next strip: a strip is compressed in one
-// call, so nothing of it outlives the call but its output. Made by the threads that encode
-// only (the stream alone is about 100 KB).
+// A thread's buffers, kept for its next strip; nothing of a strip outlives its call but its
+// output.
 struct Scratch {
-  isal_zstream z{};
   std::vector<std::uint8_t> rows;  // the strip's rows, each with its filter byte
   std::vector<std::uint8_t> out;
 };
@@ -139,24 +134,13 @@ bool PngStrips::encode(int strip, RowFill fill, const void* ctx) {
   }
   s.adler = libdeflate_adler32(1, t.rows.data(), bytes);
   s.rawBytes = bytes;
-  // One call over the whole strip: nothing carried from one strip or picture to the next.
-  isal_deflate_stateless_init(&t.z);
-  t.z.level = kLevel;
-  // Raw deflate: the zlib header and checksum are written once for the whole picture.
-  t.z.gzip_flag = IGZIP_DEFLATE;
-  t.z.next_in = t.rows.data();
-  t.z.avail_in = static_cast<std::uint32_t>(bytes);
   // Every strip but the last ends on a byte boundary, so the next one can follow it.
   const bool last = static_cast<std::size_t>(strip) + 1 == used_;
-  t.z.end_of_stream = last ? 1 : 0;
-  t.z.flush = last ? NO_FLUSH : FULL_FLUSH;
-  // At worst stored blocks: the rows and a few bytes per block, and a header.
-  const std::size_t room = bytes + bytes / 64 + 64 + ISAL_DEF_MAX_HDR_SIZE;
+  const std::size_t room = rowDeflateBound(bytes);
   if (t.out.size() < room) t.out.resize(room);
-  t.z.next_out = t.out.data();
-  t.z.avail_out = static_cast<std::uint32_t>(room);
-  if (isal_deflate_stateless(&t.z) != COMP_OK) return false;
-  s.out.assign(t.out.data(), t.out.data() + (room - t.z.avail_out));
+  const std::size_t n = rowDeflate(t.rows.data(), bytes, static_cast<std::size_t>(channels_),
+                                   rowBytes, last, t.out.data());
+  s.out.assign(t.out.data(), t.out.data() + n);
   s.ok = true;
   return true;
 }

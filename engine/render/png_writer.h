@@ -1,9 +1,9 @@
 #pragma once
 // PNG files written in horizontal strips. Each strip is compressed on its own, in one call
-// (ISA-L's quickest deflate, rows unfiltered), so several threads can encode a picture at
-// once; the strips are then joined into one zlib stream in one IDAT chunk. Made for
-// screenshots: quick rather than small, and the same pixels always give the same bytes.
-// Each thread that encodes keeps its compressor for the next strip.
+// (render/row_deflate.h, rows unfiltered), so several threads can encode a picture at once;
+// the strips are then joined into one zlib stream in one IDAT chunk. Made for screenshots:
+// quick rather than small, and the same pixels in the same strips give the same bytes on
+// every machine. Each thread that encodes keeps its buffers for the next strip.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -599,17 +599,23 @@ const Image& SoftwareRenderer::frame() {
   return out;
 }
 
+namespace {
+// A shot's strips: as many on any machine, since where they start is in the file's bytes;
+// enough that the threads share them out, flat and busy parts compressing at different
+// speeds and a thread done early taking another.
+constexpr int kShotStrips = 16;
+}  // namespace
+
 bool SoftwareRenderer::savePng(const std::string& path) {
   flush();
   if (!s_->png) s_->png = std::make_unique<PngStrips>();
-  // Straight from the frame buffer, two strips per thread: flat and busy parts compress at
-  // different speeds, and a thread done early takes another strip. A frame is nearly always
+  // Straight from the frame buffer, in strips shared by the threads. A frame is nearly always
   // opaque, and three channels are a quarter less to compress; a strip that meets a
   // see-through pixel says so, and the picture is encoded again with alpha.
   ShotRows rows{s_->buf.data(), width_, s_->png.get(), shotRowRgb};
   for (const int channels : {3, 4}) {
     if (channels == 4) rows.fill = shotRowRgba;
-    if (!rows.png->begin(width_, height_, channels, 2 * threads_)) return false;
+    if (!rows.png->begin(width_, height_, channels, kShotStrips)) return false;
     runBands(
         rows.png->strips(),
         [](void* ctx, int strip) {
