@@ -12,7 +12,6 @@ jobs=${JOBS:-6}
 SOURCES=(
   zlib=1:1.2.13.dfsg-1
   libdeflate=1.14-1
-  libisal=2.30.0-5
   libspng=0.7.3-3
   tinyxml2=9.0.0+dfsg-3.1
   sqlite3=3.40.1-2+deb12u2
@@ -53,7 +52,7 @@ build() {
   stamp="$cache/stamps/$name"
   mkdir -p "$cache/stamps"
   local want
-  want="$pin $CFLAGS $({ declare -f "$@" cm ac pc apply; cat "$here/patches/$name"-*.patch 2>/dev/null || true; } | sha256sum | cut -c1-16)"
+  want="$pin $CFLAGS $(declare -f "$@" cm ac pc | sha256sum | cut -c1-16)"
   if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
   echo "web deps: building $pin"
   # From a fresh source tree: what an earlier build left there (objects, a CMake cache made
@@ -88,20 +87,6 @@ libdeflate_() {
   emmake make -j"$jobs" CC=emcc AR=emar CFLAGS="$CFLAGS" libdeflate.a &&
     cp libdeflate.a "$prefix/lib/" && cp libdeflate.h "$prefix/include/" && pc libdeflate 1.14 deflate
 }
-# apply PATCH: one of ours (tools/web/patches), once.
-apply() {
-  patch -p1 -R --dry-run -s <"$here/patches/$1" >/dev/null 2>&1 || patch -p1 -s <"$here/patches/$1"
-}
-# Its C forms only (its x86 assembly is not for wasm). The patch gives the C aliases the
-# prototypes of the functions they stand for: wasm calls must match exactly, x86 did not mind.
-libisal_() {
-  apply libisal-base-aliases.patch &&
-    emmake make -f Makefile.unx -j"$jobs" arch=noarch CC=emcc AR=emar CFLAGS_noarch="$CFLAGS" \
-    lib_name=libisal.a libisal.a &&
-    cp libisal.a "$prefix/lib/" && mkdir -p "$prefix/include/isa-l" &&
-    cp include/*.h "$prefix/include/isa-l/" && cp include/isa-l.h "$prefix/include/" 2>/dev/null;
-  [ -f "$prefix/lib/libisal.a" ] && pc libisal 2.30.0 isal
-}
 # Its CMake project cannot build the static library alone; it is one C file.
 libspng_() {
   mkdir -p _web && emcc $CFLAGS -I"$prefix/include" -c spng/spng.c -o _web/spng.o &&
@@ -128,7 +113,11 @@ libvorbis_() { ac --disable-docs --disable-examples --disable-oggtest; }
 mpg123_() {
   ac --with-cpu=generic_fpu --disable-components --enable-libmpg123 --disable-modules
 }
+# Its rasteriser flattens curves one way on x86-64 (where SSE2 is given) and on ARM64, another
+# way elsewhere, a level apart in a few pixels of outlined text: with wasm's SIMD standing in for
+# SSE2 it takes the native way.
 freetype_() {
+  CFLAGS="$CFLAGS -msimd128 -msse2"
   CMARGS=(-DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON -DFT_DISABLE_BROTLI=ON
     -DFT_REQUIRE_ZLIB=ON)
   cm
@@ -164,7 +153,6 @@ libsdl2_mixer_() {
 
 build zlib zlib_
 build libdeflate libdeflate_
-build libisal libisal_
 build libspng libspng_
 build tinyxml2 tinyxml2_
 build nlohmann-json3 nlohmann_

@@ -67,8 +67,3 @@ function difference(a, b) {
 
 module.exports = { decode, difference };
 
-// node png.js A.png B.png: prints "PIXELS LEVEL" (the pixels that differ, the largest step).
-if (require.main === module) {
-  const d = difference(decode(process.argv[2]), decode(process.argv[3]));
-  console.log(d.sameSize ? `${d.pixels} ${d.level}` : 'sizes differ');
-}
