@@ -20,6 +20,10 @@ class Session;
 
 using Clock = std::chrono::steady_clock;
 
+inline double msBetween(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
 // How a frame reached the display.
 struct Presented {
   bool drawn = false;    // false: nothing to draw on (no window, or one of no size)
