@@ -164,19 +164,17 @@ std::unique_ptr<Launch> Launch::start(int argc, const char* const* argv, const G
   }
   // Headless, frames have no display to miss and simulated seconds pass in microseconds:
   // decoding or parsing ahead would only add what nobody asks for.
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+  // Nor is there a thread to do it on: pictures and skeletons come as the screens ask.
+  const bool ahead = false;
+#else
   const bool ahead = !headlessRun;
+#endif
   textureCache().setPreloading(ahead);
   // A window builds a screen from the pictures' headers: the pixels come on the threads while
   // the frames go on (a fade leaves them its first half), not in the frame that builds it.
   textureCache().setPixelsAfterBuild(ahead);
-#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
-  // A page has no threads: the host decodes pictures in the time its frames leave over, and
-  // skeletons come as the screens ask.
-  textureCache().setAheadOnCaller(true);
-  spine::skeletonCache().setPreloading(false);
-#else
   spine::skeletonCache().setPreloading(ahead);
-#endif
   textureCache().setBudget(std::size_t{o.textureBudgetMiB.value_or(
                                headlessRun ? kHeadlessTextureBudgetMiB : kWindowTextureBudgetMiB)}
                            << 20);

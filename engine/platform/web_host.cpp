@@ -21,7 +21,6 @@
 #include "platform/session.h"
 #include "platform/shell.h"
 #include "render/software_renderer.h"
-#include "render/texture.h"
 #include "store/browser_save.h"
 #include "store/key_value_store.h"
 
@@ -180,16 +179,6 @@ Presented WebHost::present(Session& session) {
     page_event("FirstFrame");
   }
   return out;
-}
-
-void WebHost::useSpareTime(Clock::time_point start, double presentMs) {
-  // No threads here: the pictures a screen is about to draw are decoded after the frames that
-  // leave time for them, one at a time, each begun only in the first half of a 120 Hz frame's
-  // work, so that one large picture still leaves the frame inside its refresh.
-  constexpr double kBeginWithinMs = 4;
-  while (msBetween(start, Clock::now()) - presentMs < kBeginWithinMs &&
-         textureCache().decodeOneAhead()) {
-  }
 }
 
 void WebHost::close() { renderer_.reset(); }

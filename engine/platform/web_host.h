@@ -39,7 +39,6 @@ class WebHost : public Host {
   bool showsFrames() const override { return true; }
   void pumpEvents(Session& session) override;
   Presented present(Session& session) override;
-  void useSpareTime(Clock::time_point start, double presentMs) override;
   void close() override;
   std::string dataFolder(const std::string& name) const override;
   std::string assetRoot() const override;

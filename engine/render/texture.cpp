@@ -362,18 +362,7 @@ void TextureCache::preloadFirst(const std::vector<std::string>& names) {
   queued_.notify_all();
 }
 
-void TextureCache::setAheadOnCaller(bool on) {
-  std::lock_guard lock(mutex_);
-  aheadOnCaller_ = on;
-}
-
-bool TextureCache::decodeOneAhead() {
-  std::unique_lock lock(mutex_);
-  return decodeNext(lock);
-}
-
 void TextureCache::startWorkers() {
-  if (aheadOnCaller_) return;
   // Two threads: the main thread keeps its own core, and a screen's pictures are ready in
   // a fraction of the loading screen's seconds.
   while ((!queue_.empty() || !unfilled_.empty()) && workers_.size() < 2)
@@ -386,33 +375,25 @@ void TextureCache::work() {
   for (;;) {
     queued_.wait(lock, [&] { return stopping_ || !queue_.empty() || !unfilled_.empty(); });
     if (stopping_) return;
-    decodeNext(lock);
-  }
-}
-
-bool TextureCache::decodeNext(std::unique_lock<std::mutex>& lock) {
-  if (!unfilled_.empty()) {
-    // A screen that is built draws these soonest.
-    TexturePtr tex = std::move(unfilled_.front());
-    unfilled_.pop_front();
-    ++decoding_;
-    lock.unlock();
-    tex->decodeAhead();
-    tex.reset();
-    lock.lock();
-    --decoding_;
-    done_.notify_all();
-    return true;
-  }
-  while (!queue_.empty()) {
+    if (!unfilled_.empty()) {
+      // A screen that is built draws these soonest.
+      TexturePtr tex = std::move(unfilled_.front());
+      unfilled_.pop_front();
+      ++decoding_;
+      lock.unlock();
+      tex->decodeAhead();
+      tex.reset();
+      lock.lock();
+      --decoding_;
+      done_.notify_all();
+      continue;
+    }
     const std::string name = std::move(queue_.front());
     queue_.pop_front();
     auto it = entries_.find(name);
     if (it == entries_.end() || it->second.state != State::Queued) continue;
     decodeQueued(lock, it->second, name, false);
-    return true;
   }
-  return false;
 }
 
 TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry& e,
@@ -458,9 +439,6 @@ TexturePtr TextureCache::decodeQueued(std::unique_lock<std::mutex>& lock, Entry&
 
 void TextureCache::waitForPreloads() {
   std::unique_lock lock(mutex_);
-  if (aheadOnCaller_)
-    while (decodeNext(lock)) {
-    }
   done_.wait(lock, [&] {
     if (decoding_ > 0 || !unfilled_.empty()) return false;
     for (const std::string& n : queue_)

@@ -126,14 +126,7 @@ class TextureCache {
   // first half. A file whose pixels fail past a sound header draws see-through (an
   // asset-reread-failed trace line) instead of being no picture. Off by default.
   void setPixelsAfterBuild(bool on);
-  // On: no threads of its own (a browser page without them). What is preloaded, and the pixels
-  // of pictures handed out before them, wait for decodeOneAhead() on the caller's thread, which
-  // calls it when a frame leaves time over. Off by default.
-  void setAheadOnCaller(bool on);
-  // Decodes one picture waiting as above, on the calling thread; false when none waits.
-  bool decodeOneAhead();
-  // Waits until nothing preloaded is still queued or decoding (with aheadOnCaller, decodes it
-  // all here).
+  // Waits until nothing preloaded is still queued or decoding.
   void waitForPreloads();
   // The pictures decoded ahead and not asked for yet: what a window can put on its display
   // before a screen draws them.
@@ -185,9 +178,6 @@ class TextureCache {
   // With the lock held: threads for what is queued.
   void startWorkers();
   void work();
-  // With the lock held: decodes the next picture waiting, letting the lock go meanwhile.
-  // False when none waits.
-  bool decodeNext(std::unique_lock<std::mutex>& lock);
 
   mutable std::mutex mutex_;
   std::condition_variable done_;    // a decode finished
@@ -202,7 +192,7 @@ class TextureCache {
   std::uint64_t generation_ = 0, clock_ = 0;
   std::size_t budget_ = 0, bytes_ = 0;
   int loads_ = 0, decoding_ = 0;
-  bool stopping_ = false, preloading_ = true, pixelsAfterBuild_ = false, aheadOnCaller_ = false;
+  bool stopping_ = false, preloading_ = true, pixelsAfterBuild_ = false;
 };
 
 TextureCache& textureCache();

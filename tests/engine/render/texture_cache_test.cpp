@@ -189,35 +189,6 @@ TEST_F(TextureCacheTest, AfterTheBuildAPictureIsItsHeaderFirstAndItsPixelsSoonAf
   EXPECT_EQ(log.count("asset-reread-failed", "cut.png"), 1);
 }
 
-// A page has no threads: whatever is to be decoded ahead waits for its host's spare time.
-TEST_F(TextureCacheTest, WithoutThreadsWorkAheadWaitsForTheCallerOnePictureAtATime) {
-  ASSERT_TRUE(savePng(Image(2, 2, {9, 9, 9, 255}), dir.file("plate.png")));
-  cache.setAheadOnCaller(true);
-  cache.setPixelsAfterBuild(true);
-  cache.preload({"pets/cat.png", "bowl.png"});
-  EXPECT_EQ(cache.loadCount(), 0);
-  EXPECT_TRUE(cache.decodeOneAhead());
-  EXPECT_EQ(cache.loadCount(), 1);
-  // Built from its header: the pixels join the wait, and come before what is preloaded.
-  const TexturePtr plate = cache.get("plate.png");
-  ASSERT_NE(plate, nullptr);
-  EXPECT_EQ(cache.loadCount(), 2);  // its header
-  EXPECT_TRUE(cache.decodeOneAhead());
-  EXPECT_EQ(cache.loadCount(), 2);  // its pixels, not the bowl yet
-  EXPECT_EQ(plate->image().at(1, 1), (Rgba{9, 9, 9, 255}));
-  EXPECT_TRUE(cache.decodeOneAhead());
-  EXPECT_EQ(cache.loadCount(), 3);
-  EXPECT_FALSE(cache.decodeOneAhead());
-
-  // Waiting for the preloads decodes them here rather than waiting for ever.
-  ASSERT_TRUE(savePng(Image(1, 1, {1, 2, 3, 255}), dir.file("cup.png")));
-  cache.preload({"cup.png"});
-  cache.waitForPreloads();
-  EXPECT_EQ(cache.loadCount(), 4);
-  EXPECT_FALSE(cache.decodeOneAhead());
-  EXPECT_EQ(cache.get("cup.png")->image().at(0, 0), (Rgba{1, 2, 3, 255}));
-}
-
 TEST_F(TextureCacheTest, AskingWhilePreloadsRunGivesTheSamePictureOnce) {
   for (int i = 0; i < 20; ++i) {
     cache.clear();
