@@ -4,7 +4,8 @@
 // - the frame in which a tap reaches the game, for taps made between frames;
 // - the work of a frame on the busiest screens (a scripted session: the kitchen from the shop),
 //   in the page and in the native window with the engine's renderer on one thread, both at
-//   about 675 x 1200 pixels.
+//   about 675 x 1200 pixels: the drawing alone, and the whole frame (the page's includes the
+//   pictures it decodes in its frames' spare time, which the native window does on threads).
 // Needs puppeteer-core (./dev test installs it into build-web/npm: NODE_PATH=build-web/npm/node_modules).
 'use strict';
 const { spawn, execFileSync } = require('node:child_process');
@@ -70,7 +71,7 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
     await page.waitForFunction(() => Module.webTrace().includes('"kind":"stats"'), { timeout: 240000 });
     const stats = (await page.evaluate(() => Module.webTrace())).split('\n')
       .filter((l) => l.includes('"kind":"stats"')).map((l) => JSON.parse(l))[0];
-    console.log(`page frame work: p50 ${stats.work_p50_ms} ms, p99 ${stats.work_p99_ms} ms, max ${stats.work_max_ms} ms over ${stats.drawn_frames} drawn frames`);
+    console.log(`page drawing: p50 ${stats.draw_p50_ms} ms, p99 ${stats.draw_p99_ms} ms; whole frame: p50 ${stats.work_p50_ms} ms, p99 ${stats.work_p99_ms} ms, max ${stats.work_max_ms} ms, ${stats.work_over_16ms} over 16.7 ms and ${stats.work_over_8ms} over 8.3 ms of ${stats.drawn_frames} drawn frames`);
     await context.close();
 
     const tmp = fs.mkdtempSync(path.join(os.tmpdir(), 'pellmore-bench-'));
@@ -82,8 +83,9 @@ const median = (a) => [...a].sort((x, y) => x - y)[Math.floor(a.length / 2)];
         path.join(tmp, 't.jsonl')], { stdio: 'ignore', env: { ...process.env, SDL_AUDIODRIVER: 'dummy' } });
       const n = fs.readFileSync(path.join(tmp, 't.jsonl'), 'utf8').split('\n')
         .filter((l) => l.includes('"kind":"stats"')).map((l) => JSON.parse(l))[0];
-      console.log(`native frame work, one core: p50 ${n.work_p50_ms} ms, p99 ${n.work_p99_ms} ms, max ${n.work_max_ms} ms over ${n.drawn_frames} drawn frames`);
-      console.log(`page / native: p50 ${(stats.work_p50_ms / n.work_p50_ms).toFixed(2)}x, p99 ${(stats.work_p99_ms / n.work_p99_ms).toFixed(2)}x`);
+      console.log(`native, one core: drawing p50 ${n.draw_p50_ms} ms, p99 ${n.draw_p99_ms} ms; whole frame: p50 ${n.work_p50_ms} ms, p99 ${n.work_p99_ms} ms, max ${n.work_max_ms} ms, ${n.work_over_16ms} over 16.7 ms and ${n.work_over_8ms} over 8.3 ms of ${n.drawn_frames} drawn frames`);
+      const x = (a, b) => `${(a / b).toFixed(2)}x`;
+      console.log(`page / native: drawing p50 ${x(stats.draw_p50_ms, n.draw_p50_ms)}, p99 ${x(stats.draw_p99_ms, n.draw_p99_ms)}; whole frame p50 ${x(stats.work_p50_ms, n.work_p50_ms)}, p99 ${x(stats.work_p99_ms, n.work_p99_ms)}`);
     } catch (e) {
       console.log(`native frame work: not measured (${e.message.split('\n')[0]})`);
     }

@@ -45,7 +45,8 @@ void SessionFigures::addFrame(double ms, double workMs, double sinceStartMs) {
   ++frames;
 }
 
-void SessionFigures::addPresent(Clock::time_point at, double intervalMs) {
+void SessionFigures::addPresent(Clock::time_point at, double intervalMs, double drawMs) {
+  draws.addWork(drawMs);
   if (lastPresent)
     stats.addPresent(std::chrono::duration<double, std::milli>(at - *lastPresent).count(),
                      intervalMs);
@@ -68,6 +69,8 @@ void SessionFigures::trace(double simSeconds) const {
                         {"work_max_ms", round(stats.workMaxMs())},
                         {"work_over_16ms", stats.workOverBudget()},
                         {"work_over_8ms", stats.workOverFastBudget()},
+                        {"draw_p50_ms", round(draws.workPercentileMs(0.5))},
+                        {"draw_p99_ms", round(draws.workPercentileMs(0.99))},
                         {"late_presents", stats.latePresents()},
                         {"peak_rss_kb", peakRssKb()}});
 }

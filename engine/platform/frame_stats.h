@@ -44,13 +44,16 @@ struct SessionFigures {
   double firstFrameMs = -1, slowestFrameMs = 0;
   std::uint64_t frames = 0, drawnFrames = 0;
   FrameStats stats;
+  // The drawing alone, of the frames drawn: the renderer's share, beside the whole frame's.
+  FrameStats draws;
   std::optional<Clock::time_point> lastPresent;
 
   // A frame took `ms` on the clock, `workMs` of it the game's own; `sinceStartMs` after the
   // process began.
   void addFrame(double ms, double workMs, double sinceStartMs);
-  // A frame reached the display at `at`, the director's interval `intervalMs` apart.
-  void addPresent(Clock::time_point at, double intervalMs);
+  // A frame reached the display at `at`, the director's interval `intervalMs` apart, after
+  // `drawMs` of drawing.
+  void addPresent(Clock::time_point at, double intervalMs, double drawMs);
   // The "stats" line, at `simSeconds` of game time.
   void trace(double simSeconds) const;
 };

@@ -75,7 +75,7 @@ void Session::step(double dt) {
   // Nothing to show while minimised or in the background: no presenting either.
   if (shows && !hidden()) {
     p = host_.present(*this);
-    if (p.drawn) figures_.addPresent(p.at, 1000.0 * Director::get().frameInterval());
+    if (p.drawn) figures_.addPresent(p.at, 1000.0 * Director::get().frameInterval(), p.drawMs);
     drawn = Clock::now();
     host_.useSpareTime(t0, p.presentMs);
   }

@@ -308,7 +308,8 @@ TEST(Sessions, EveryTraceLineHasItsTimeAndKind) {
   const auto stats = r.trace.back();
   for (const char* f : {"frames", "sim_seconds", "wall_seconds", "first_frame_ms",
                         "slowest_frame_ms", "work_p50_ms", "work_p99_ms", "work_max_ms",
-                        "work_over_16ms", "work_over_8ms", "late_presents", "peak_rss_kb"})
+                        "work_over_16ms", "work_over_8ms", "draw_p50_ms", "draw_p99_ms",
+                        "late_presents", "peak_rss_kb"})
     EXPECT_TRUE(stats.contains(f)) << f;
   EXPECT_LE(stats["work_p50_ms"].get<double>(), stats["work_p99_ms"].get<double>());
   EXPECT_LE(stats["work_p99_ms"].get<double>(), stats["work_max_ms"].get<double>());
@@ -557,6 +558,10 @@ TEST(Sessions, EitherWindowRendererDrawsEveryFrameAndXvfbGetsTheEnginesOwn) {
     const auto& stats = r.trace.back();
     EXPECT_EQ(stats["drawn_frames"], 62) << c.option << " " << stats.dump();
     EXPECT_EQ(stats["frames"], 62) << c.option;
+    // Every frame drew, so every frame's drawing is within the frames' work.
+    EXPECT_GT(stats["draw_p50_ms"].get<double>(), 0.0) << c.option;
+    EXPECT_LE(stats["draw_p50_ms"].get<double>(), stats["work_p50_ms"].get<double>()) << c.option;
+    EXPECT_LE(stats["draw_p99_ms"].get<double>(), stats["work_p99_ms"].get<double>()) << c.option;
     fs::remove_all(base / "data");
   }
   // A headless session has no window to say anything about.

@@ -150,7 +150,10 @@ TEST(Session, FramesDrivenFromOutsideTraceWhatTheScriptedLoopTraces) {
   ASSERT_EQ(scripted.rc, 0);
   EXPECT_EQ(driven.rc, 0);
   // Everything up to the closing figures, whose wall-clock times differ.
-  auto withoutStats = [](const std::string& t) { return t.substr(0, t.find("{\"drawn_frames\"")); };
+  auto withoutStats = [](const std::string& t) {
+    const std::size_t stats = t.find("\"kind\":\"stats\"");
+    return stats == std::string::npos ? t : t.substr(0, t.rfind('\n', stats) + 1);
+  };
   EXPECT_EQ(withoutStats(driven.trace), withoutStats(scripted.trace));
   for (const char* seen : {"\"op\":\"down\"", "\"op\":\"up\"", "test-background", "test-foreground",
                            "test-key", "\"kind\":\"stats\""})
