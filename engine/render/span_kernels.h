@@ -192,6 +192,24 @@ int spanTextured4(std::uint32_t* __restrict row, int x, int x1, std::int32_t u, 
       return x + n;
     }
   }
+  // A level row inside the picture (most sprites, scaled): each texel straight from its row,
+  // with no clamping and no trip through a vector register for its place.
+  if (dv == 0) {
+    const int ty = v >> 16, n = (x1 - x) & ~3;
+    const std::int64_t first = u >> 16, last = (u + static_cast<std::int64_t>(n - 1) * du) >> 16;
+    if (n > 0 && ty >= 0 && ty < p.th && std::min(first, last) >= 0 &&
+        std::max(first, last) < p.tw) {
+      const std::uint32_t* src = tex + static_cast<std::ptrdiff_t>(ty) * p.tw;
+      std::int32_t at = u;
+      for (int k = 0; k < n; k += 4, at += 4 * du) {
+        const __m128i s = _mm_setr_epi32(
+            static_cast<int>(src[at >> 16]), static_cast<int>(src[(at + du) >> 16]),
+            static_cast<int>(src[(at + 2 * du) >> 16]), static_cast<int>(src[(at + 3 * du) >> 16]));
+        blend4<M, B>(row + x + k, s, mul);
+      }
+      return x + n;
+    }
+  }
   for (; x + 4 <= x1; x += 4) {
     // Texel x of the four pixels then their y, clamped to the picture, then row * stride + x.
     __m128i c = _mm_packs_epi32(_mm_srai_epi32(U, 16), _mm_srai_epi32(V, 16));
