@@ -10,6 +10,10 @@
 
 namespace eng {
 
+// The bit writer stores its pending word as it lies in memory, low byte first; so do the byte
+// compares' first difference. Every machine the game runs on is little-endian.
+static_assert(std::endian::native == std::endian::little);
+
 namespace {
 // A code as written: its bits already reversed (deflate sends Huffman codes high bit first
 // into a stream read low bit first), extra bits above them.
@@ -113,14 +117,7 @@ std::size_t sameBytes(const std::uint8_t* a, const std::uint8_t* b, std::size_t 
     std::uint64_t x, y;
     std::memcpy(&x, a + i, 8);
     std::memcpy(&y, b + i, 8);
-    if (x != y) {
-      const std::uint64_t d = x ^ y;
-      // The first differing byte: the lowest in memory, whichever end the machine reads from.
-      if constexpr (std::endian::native == std::endian::little)
-        return i + static_cast<std::size_t>(__builtin_ctzll(d) >> 3);
-      else
-        return i + static_cast<std::size_t>(__builtin_clzll(d) >> 3);
-    }
+    if (x != y) return i + static_cast<std::size_t>(__builtin_ctzll(x ^ y) >> 3);
   }
   while (i < max && a[i] == b[i]) ++i;
   return i;
