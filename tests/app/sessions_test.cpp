@@ -306,10 +306,10 @@ TEST(Sessions, EveryTraceLineHasItsTimeAndKind) {
     EXPECT_NEAR(t * 1000, std::round(t * 1000), 1e-6) << e.dump();  // three decimals
   }
   const auto stats = r.trace.back();
-  for (const char* f : {"frames", "sim_seconds", "wall_seconds", "first_frame_ms",
-                        "slowest_frame_ms", "work_p50_ms", "work_p99_ms", "work_max_ms",
-                        "work_over_16ms", "work_over_8ms", "draw_p50_ms", "draw_p99_ms",
-                        "late_presents", "peak_rss_kb"})
+  for (const char* f :
+       {"frames", "sim_seconds", "wall_seconds", "first_frame_ms", "slowest_frame_ms",
+        "work_p50_ms", "work_p99_ms", "work_max_ms", "work_over_16ms", "work_over_8ms",
+        "draw_p50_ms", "draw_p99_ms", "late_presents", "peak_rss_kb"})
     EXPECT_TRUE(stats.contains(f)) << f;
   EXPECT_LE(stats["work_p50_ms"].get<double>(), stats["work_p99_ms"].get<double>());
   EXPECT_LE(stats["work_p99_ms"].get<double>(), stats["work_max_ms"].get<double>());
