@@ -214,14 +214,8 @@ bool WindowHost::drawSoftware(Session& session) {
   const FrameSize f = frameSize();
   const Viewport vp = fitFrame(s->w, s->h, static_cast<int>(f.width), static_cast<int>(f.height));
   if (vp.w < 1 || vp.h < 1) return false;
-  if (!windowRenderer_ || windowRenderer_->width() != vp.w || windowRenderer_->height() != vp.h)
-    windowRenderer_ = std::make_unique<SoftwareRenderer>(vp.w, vp.h);
-  DesignScaler r(*windowRenderer_, static_cast<float>(vp.w) / kDesignWidth,
-                 static_cast<float>(vp.h) / kDesignHeight);
-  r.beginFrame(Rgba{0, 0, 0, 255});
-  session.drawFrame(r);
   // Drawn over opaque black, premultiplied is what the window shows: no straight copy.
-  const std::uint32_t* picture = windowRenderer_->pixels();
+  const std::uint32_t* picture = session.drawInSoftware(windowRenderer_, vp.w, vp.h);
   // Black bands where the window's shape differs from the frame's.
   const SDL_Rect bands[4] = {{0, 0, s->w, vp.y},
                              {0, vp.y + vp.h, s->w, s->h - vp.y - vp.h},

@@ -11,6 +11,7 @@
 #include "core/view.h"
 #include "platform/application.h"
 #include "platform/frame_overlay.h"
+#include "render/software_renderer.h"
 #include "render/texture.h"
 #include "store/key_value_store.h"
 #include "ui/render_context.h"
@@ -141,6 +142,17 @@ void Session::drawFrame(Renderer& r) {
   RenderContext ctx(r);
   Director::get().drawScene(ctx);
   if (overlay_) overlay_->draw(r);
+}
+
+const std::uint32_t* Session::drawInSoftware(std::unique_ptr<SoftwareRenderer>& renderer, int w,
+                                             int h) {
+  if (!renderer || renderer->width() != w || renderer->height() != h)
+    renderer = std::make_unique<SoftwareRenderer>(w, h);
+  DesignScaler r(*renderer, static_cast<float>(w) / kDesignWidth,
+                 static_cast<float>(h) / kDesignHeight);
+  r.beginFrame(Rgba{0, 0, 0, 255});
+  drawFrame(r);
+  return renderer->pixels();
 }
 
 bool Session::writeShot(const std::string& name, const std::string& where) {

@@ -67,6 +67,9 @@ class Session {
   bool overlayBackKey(bool down);
   // The frame as it is shown: the scene, then the overlay.
   void drawFrame(Renderer& r);
+  // The frame drawn by the engine's renderer at w x h over opaque black, in `renderer` (made
+  // again when the size changes): its premultiplied pixels, which is what a display shows.
+  const std::uint32_t* drawInSoftware(std::unique_ptr<SoftwareRenderer>& renderer, int w, int h);
   // Writes NAME.png; `where` begins the error message.
   bool writeShot(const std::string& name, const std::string& where);
   // A screenshot could not be written: the session fails.

@@ -161,13 +161,7 @@ Presented WebHost::present(Session& session) {
   const FrameSize f = frameSize();
   picture_ = fitFrame(cw, ch, static_cast<int>(f.width), static_cast<int>(f.height));
   if (picture_.w < 1 || picture_.h < 1) return out;
-  if (!renderer_ || renderer_->width() != picture_.w || renderer_->height() != picture_.h)
-    renderer_ = std::make_unique<SoftwareRenderer>(picture_.w, picture_.h);
-  DesignScaler r(*renderer_, static_cast<float>(picture_.w) / kDesignWidth,
-                 static_cast<float>(picture_.h) / kDesignHeight);
-  r.beginFrame(Rgba{0, 0, 0, 255});
-  session.drawFrame(r);
-  const std::uint32_t* pixels = renderer_->pixels();
+  const std::uint32_t* pixels = session.drawInSoftware(renderer_, picture_.w, picture_.h);
   const auto presenting = Clock::now();
   page_present(pixels, picture_.w, picture_.h, picture_.x, picture_.y);
   out.drawn = true;
